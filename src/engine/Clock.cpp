@@ -1,0 +1,20 @@
+#include "engine/Clock.h"
+
+#include "engine/SystemClock.h"
+
+namespace engine {
+
+namespace {
+
+Clock* installed = nullptr;
+
+} // namespace
+
+Clock& Clock::Current() {
+    static SystemClock systemClock;
+    return installed != nullptr ? *installed : systemClock;
+}
+
+void Clock::SetCurrent(Clock* clock) { installed = clock; }
+
+} // namespace engine

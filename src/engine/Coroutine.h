@@ -1,0 +1,130 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+struct CoroutineTask;
+
+// A timed sequence written as a C++20 coroutine:
+//   Coroutine Sequence() { co_await WaitForSeconds{2}; ...; co_await Other(); }
+// Start it with Component::StartCoroutine. It runs at once up to its first wait; the frame
+// loop resumes it after Update on the first frame whose game time has reached the wait's end.
+// Awaiting another Coroutine runs that one to its end first.
+class [[nodiscard]] Coroutine {
+public:
+    struct promise_type {
+        std::coroutine_handle<> continuation;
+        CoroutineTask* task = nullptr;
+        std::exception_ptr error;
+
+        Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Coroutine() = default;
+    Coroutine(Coroutine&& other) noexcept : handle(std::exchange(other.handle, {})) {}
+    Coroutine& operator=(Coroutine&& other) noexcept {
+        if (this != &other) {
+            Destroy();
+            handle = std::exchange(other.handle, {});
+        }
+        return *this;
+    }
+    ~Coroutine() { Destroy(); }
+
+    bool IsValid() const { return static_cast<bool>(handle); }
+    bool IsDone() const { return !handle || handle.done(); }
+
+    // Awaiting a sequence from inside another one.
+    bool await_ready() const noexcept { return IsDone(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume();
+
+private:
+    friend class CoroutineScheduler;
+    explicit Coroutine(Handle h) : handle(h) {}
+    void Destroy() {
+        if (handle) {
+            handle.destroy();
+            handle = {};
+        }
+    }
+    Handle handle;
+};
+
+// Suspends the sequence for a number of seconds of game time.
+struct WaitForSeconds {
+    double seconds = 0;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Coroutine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Suspends the sequence until the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Coroutine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// One running top-level sequence: what to resume and when.
+struct CoroutineTask {
+    Component* owner = nullptr;
+    Coroutine root;
+    std::coroutine_handle<> resumePoint;
+    double wakeTime = 0;
+    std::int64_t wakeFrame = 0;
+    bool finished = false;
+    bool running = false;
+    double now = 0;
+    std::int64_t frame = 0;
+};
+
+// A handle to stop a started sequence; empty once the sequence ended.
+class CoroutineHandle {
+public:
+    CoroutineHandle() = default;
+    explicit CoroutineHandle(std::weak_ptr<CoroutineTask> task) : task(std::move(task)) {}
+    bool IsRunning() const {
+        auto t = task.lock();
+        return t && !t->finished;
+    }
+
+private:
+    friend class CoroutineScheduler;
+    std::weak_ptr<CoroutineTask> task;
+};
+
+// Runs the sequences of one scene. Errors thrown inside a sequence end that sequence and are logged.
+class CoroutineScheduler {
+public:
+    CoroutineHandle Start(Component* owner, Coroutine routine, double now, std::int64_t frame);
+    // Resumes every sequence whose wait is over; sequences started meanwhile wait for their own time.
+    void Resume(double now, std::int64_t frame);
+    void Stop(const CoroutineHandle& handle);
+    void StopAllOf(const Component* owner);
+    void StopAll();
+    std::size_t RunningCount() const;
+
+private:
+    void Run(CoroutineTask& task);
+    std::vector<std::shared_ptr<CoroutineTask>> tasks;
+};
+
+} // namespace engine

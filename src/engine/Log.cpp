@@ -1,0 +1,141 @@
+#include "engine/Log.h"
+
+#include "engine/Clock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct SinkSlot {
+    std::uint64_t Id = 0;
+    Log::Sink Call;
+    bool Removed = false;
+};
+
+struct FileSink {
+    std::filesystem::path Path;
+    std::ofstream Stream;
+    bool ReportedFailure = false;
+};
+
+struct LogState {
+    std::vector<std::shared_ptr<SinkSlot>> sinks;
+    std::uint64_t nextId = 1;
+    bool stderrEnabled = true;
+    std::uint64_t fileSinkId = 0;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Warning:
+        return "Warning";
+    case LogLevel::Error:
+        return "Error";
+    case LogLevel::Plain:
+        break;
+    }
+    return "Info";
+}
+
+void WriteToStderr(LogLevel level, std::string_view text) {
+    std::string line = level == LogLevel::Plain ? "" : std::string(LevelName(level)) + ": ";
+    line.append(text);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void WriteToFile(FileSink& file, LogLevel level, std::string_view text) {
+    std::string line = Clock::Now().ToIsoString();
+    line.push_back(' ');
+    line += LevelName(level);
+    line.push_back(' ');
+    for (const char c : text) {
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c != '\r') {
+            line.push_back(c);
+        }
+    }
+    line.push_back('\n');
+    file.Stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+    file.Stream.flush();
+    // The log cannot log its own failure; say so once on stderr rather than on every line.
+    if (!file.Stream && !file.ReportedFailure) {
+        file.ReportedFailure = true;
+        const std::string note = "Error: writing the log file " + file.Path.string() + " failed\n";
+        std::fwrite(note.data(), 1, note.size(), stderr);
+    }
+}
+
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& state = State();
+    if (state.stderrEnabled) {
+        WriteToStderr(level, text);
+    }
+    // A snapshot, so a sink that adds or removes sinks does not disturb this walk.
+    const std::vector<std::shared_ptr<SinkSlot>> snapshot = state.sinks;
+    for (const std::shared_ptr<SinkSlot>& slot : snapshot) {
+        if (!slot->Removed) {
+            slot->Call(level, text);
+        }
+    }
+}
+
+void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+
+bool Log::StderrEnabled() { return State().stderrEnabled; }
+
+void Log::OpenFile(const std::filesystem::path& path) {
+    auto file = std::make_shared<FileSink>();
+    file->Path = path;
+    file->Stream.open(path, std::ios::out | std::ios::app | std::ios::binary);
+    if (!file->Stream) {
+        throw std::runtime_error("Log::OpenFile: cannot open " + path.string() +
+                                 " for appending: " + std::strerror(errno));
+    }
+    CloseFile();
+    State().fileSinkId = AddSink([file](LogLevel level, std::string_view text) { WriteToFile(*file, level, text); });
+}
+
+void Log::CloseFile() {
+    LogState& state = State();
+    RemoveSink(state.fileSinkId);
+    state.fileSinkId = 0;
+}
+
+std::uint64_t Log::AddSink(Sink sink) {
+    LogState& state = State();
+    auto slot = std::make_shared<SinkSlot>();
+    slot->Id = state.nextId++;
+    slot->Call = std::move(sink);
+    state.sinks.push_back(std::move(slot));
+    return state.sinks.back()->Id;
+}
+
+void Log::RemoveSink(std::uint64_t id) {
+    auto& sinks = State().sinks;
+    for (auto it = sinks.begin(); it != sinks.end(); ++it) {
+        if ((*it)->Id == id) {
+            (*it)->Removed = true;
+            sinks.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace engine
