@@ -15,6 +15,8 @@ Clock& Clock::Current() {
     return installed != nullptr ? *installed : systemClock;
 }
 
-void Clock::SetCurrent(Clock* clock) { installed = clock; }
+void Clock::SetCurrent(Clock* clock) {
+    installed = clock;
+}
 
 } // namespace engine

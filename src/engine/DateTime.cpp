@@ -18,9 +18,13 @@ constexpr std::int64_t MaxMillis = 3'652'059LL * 86'400'000LL;
 constexpr int DaysToMonth365[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 constexpr int DaysToMonth366[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
-const int* DaysToMonth(int year) { return IsLeapYear(year) ? DaysToMonth366 : DaysToMonth365; }
+const int* DaysToMonth(int year) {
+    return IsLeapYear(year) ? DaysToMonth366 : DaysToMonth365;
+}
 
 struct CalendarDate {
     int Year;
@@ -85,12 +89,12 @@ void AppendPadded(std::string& out, int value, std::size_t width) {
     out += digits;
 }
 
-[[noreturn]] void ThrowBadDate(const char* what, int year, int month, int day, int hour, int minute, int second,
-                               int millisecond) {
-    throw std::out_of_range(std::string("DateTime: ") + what + " out of range in " + std::to_string(year) + "-" +
-                            std::to_string(month) + "-" + std::to_string(day) + " " + std::to_string(hour) + ":" +
-                            std::to_string(minute) + ":" + std::to_string(second) + "." +
-                            std::to_string(millisecond));
+[[noreturn]] void ThrowBadDate(const char* what, int year, int month, int day, int hour, int minute,
+                               int second, int millisecond) {
+    throw std::out_of_range(std::string("DateTime: ") + what + " out of range in " + std::to_string(year) +
+                            "-" + std::to_string(month) + "-" + std::to_string(day) + " " +
+                            std::to_string(hour) + ":" + std::to_string(minute) + ":" +
+                            std::to_string(second) + "." + std::to_string(millisecond));
 }
 
 DateTimeKind CheckedKind(DateTimeKind kind) {
@@ -137,7 +141,9 @@ DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks(ticks), kind(C
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
                    DateTimeKind kind)
     : kind(CheckedKind(kind)) {
-    const auto fail = [&](const char* what) { ThrowBadDate(what, year, month, day, hour, minute, second, millisecond); };
+    const auto fail = [&](const char* what) {
+        ThrowBadDate(what, year, month, day, hour, minute, second, millisecond);
+    };
     if (year < 1 || year > 9999) {
         fail("year");
     }
@@ -155,8 +161,8 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
         fail("millisecond");
     }
     const int y = year - 1;
-    const std::int64_t dayNumber = static_cast<std::int64_t>(y) * 365 + y / 4 - y / 100 + y / 400 +
-                                   days[month - 1] + day - 1;
+    const std::int64_t dayNumber =
+        static_cast<std::int64_t>(y) * 365 + y / 4 - y / 100 + y / 400 + days[month - 1] + day - 1;
     ticks = dayNumber * TicksPerDay + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
             second * TicksPerSecond + millisecond * TicksPerMillisecond;
 }
@@ -183,13 +189,27 @@ std::uint64_t DateTime::ToBinaryRaw() const {
     return static_cast<std::uint64_t>(ticks) | (static_cast<std::uint64_t>(kind) << 62);
 }
 
-int DateTime::Year() const { return DateFromTicks(ticks).Year; }
-int DateTime::Month() const { return DateFromTicks(ticks).Month; }
-int DateTime::Day() const { return DateFromTicks(ticks).Day; }
-int DateTime::Hour() const { return static_cast<int>(ticks / TimeSpan::TicksPerHour % 24); }
-int DateTime::Minute() const { return static_cast<int>(ticks / TimeSpan::TicksPerMinute % 60); }
-int DateTime::Second() const { return static_cast<int>(ticks / TicksPerSecond % 60); }
-int DateTime::Millisecond() const { return static_cast<int>(ticks / TicksPerMillisecond % 1000); }
+int DateTime::Year() const {
+    return DateFromTicks(ticks).Year;
+}
+int DateTime::Month() const {
+    return DateFromTicks(ticks).Month;
+}
+int DateTime::Day() const {
+    return DateFromTicks(ticks).Day;
+}
+int DateTime::Hour() const {
+    return static_cast<int>(ticks / TimeSpan::TicksPerHour % 24);
+}
+int DateTime::Minute() const {
+    return static_cast<int>(ticks / TimeSpan::TicksPerMinute % 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(ticks / TicksPerSecond % 60);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>(ticks / TicksPerMillisecond % 1000);
+}
 
 double DateTime::ToUnixSeconds() const {
     return static_cast<double>(ticks - UnixEpochTicks) / static_cast<double>(TicksPerSecond);
@@ -251,14 +271,18 @@ TimeSpan RoundedMilliseconds(double value, double millisecondsPerUnit, const cha
 
 } // namespace
 
-DateTime DateTime::AddHours(double hours) const { return Add(RoundedMilliseconds(hours, 3'600'000.0, "AddHours")); }
+DateTime DateTime::AddHours(double hours) const {
+    return Add(RoundedMilliseconds(hours, 3'600'000.0, "AddHours"));
+}
 DateTime DateTime::AddMinutes(double minutes) const {
     return Add(RoundedMilliseconds(minutes, 60'000.0, "AddMinutes"));
 }
 DateTime DateTime::AddSeconds(double seconds) const {
     return Add(RoundedMilliseconds(seconds, 1000.0, "AddSeconds"));
 }
-DateTime DateTime::AddDays(double days) const { return Add(RoundedMilliseconds(days, 86'400'000.0, "AddDays")); }
+DateTime DateTime::AddDays(double days) const {
+    return Add(RoundedMilliseconds(days, 86'400'000.0, "AddDays"));
+}
 
 std::string DateTime::ToIsoString() const {
     const CalendarDate date = DateFromTicks(ticks);

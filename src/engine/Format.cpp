@@ -12,9 +12,9 @@ namespace {
 // How .NET (Core 3.0 and later) prints floating-point numbers, which these functions follow:
 // - General format ("{0}") takes the shortest digits that read back to the same value, then writes them
 //   in fixed notation unless the decimal exponent of the first digit is >= 17 for double (>= 9 for
-//   float), or <= -5; then it writes d.dddE+XX with at least two exponent digits. The bounds are the
-//   round-trip precisions 17 and 9 (nMaxDigits = max(digit count, round-trip precision)), so 1E+16
-//   prints as 10000000000000000 but 1E+17 as 1E+17, 0.0001 as 0.0001 but 0.00001 as 1E-05.
+//   float), or <= -5; then it writes d.dddE+XX with at least two exponent digits. The upper bound is the
+//   larger of the digit count and the round-trip precision (17 digits for double, 9 for float), so 1e16
+//   prints as 10000000000000000 but 1e17 as 1E+17, and 0.0001 as 0.0001 but 0.00001 as 1E-05.
 // - Custom formats ("{0:0}") first round to 15 significant digits for double (7 for float), then round
 //   those decimal digits half away from zero, so 2.5 -> 3 and 0.4999999999999999 (15 digits: 0.5) -> 1.
 // - Negative zero, and a negative value that rounds to zero, keep their sign: "-0".
@@ -248,8 +248,8 @@ std::string FormatArguments(std::string_view pattern, std::span<const FormatArgu
             Fail(pattern, "the '{' at position " + std::to_string(open) + " is not closed");
         }
         if (pattern[i] != '}') {
-            Fail(pattern, "an unexpected '" + std::string(1, pattern[i]) + "' at position " + std::to_string(i) +
-                              " in the item opened at " + std::to_string(open));
+            Fail(pattern, "an unexpected '" + std::string(1, pattern[i]) + "' at position " +
+                              std::to_string(i) + " in the item opened at " + std::to_string(open));
         }
         ++i;
         if (index >= arguments.size()) {

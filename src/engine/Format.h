@@ -30,8 +30,8 @@ std::string FormatArguments(std::string_view pattern, std::span<const FormatArgu
 
 template <typename T> FormatArgument MakeFormatArgument(const T& value) {
     if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
-                  std::is_same_v<T, unsigned char> || std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> ||
-                  std::is_same_v<T, char32_t> || std::is_same_v<T, wchar_t>) {
+                  std::is_same_v<T, unsigned char> || std::is_same_v<T, char8_t> ||
+                  std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t> || std::is_same_v<T, wchar_t>) {
         static_assert(sizeof(T) == 0, "Format takes no bool or single character; pass an int or a string");
     } else if constexpr (std::is_integral_v<T>) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {

@@ -96,9 +96,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void Log::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
 
-bool Log::StderrEnabled() { return State().stderrEnabled; }
+bool Log::StderrEnabled() {
+    return State().stderrEnabled;
+}
 
 void Log::OpenFile(const std::filesystem::path& path) {
     auto file = std::make_shared<FileSink>();
@@ -109,7 +113,8 @@ void Log::OpenFile(const std::filesystem::path& path) {
                                  " for appending: " + std::strerror(errno));
     }
     CloseFile();
-    State().fileSinkId = AddSink([file](LogLevel level, std::string_view text) { WriteToFile(*file, level, text); });
+    State().fileSinkId =
+        AddSink([file](LogLevel level, std::string_view text) { WriteToFile(*file, level, text); });
 }
 
 void Log::CloseFile() {

@@ -7,11 +7,14 @@
 namespace engine {
 
 LogCapture::LogCapture() {
-    sinkId = Log::AddSink(
-        [this](LogLevel level, std::string_view text) { entries.push_back(LogEntry{level, std::string(text)}); });
+    sinkId = Log::AddSink([this](LogLevel level, std::string_view text) {
+        entries.push_back(LogEntry{level, std::string(text)});
+    });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId);
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& entry) {
@@ -20,8 +23,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(
-        std::count_if(entries.begin(), entries.end(), [&](const LogEntry& entry) { return entry.Level == level; }));
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [&](const LogEntry& entry) { return entry.Level == level; }));
 }
 
 } // namespace engine

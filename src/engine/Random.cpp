@@ -19,7 +19,9 @@ std::uint64_t EntropySeed() {
 
 Random::Random() : Random(EntropySeed()) {}
 
-Random::Random(std::uint64_t seed, std::uint64_t stream) { Seed(seed, stream); }
+Random::Random(std::uint64_t seed, std::uint64_t stream) {
+    Seed(seed, stream);
+}
 
 Random& Random::Shared() {
     static Random shared;
@@ -62,7 +64,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(NextBelow(span)));
 }
 
-float Random::Value() { return static_cast<float>(NextBelow(UnitSteps + 1)) / static_cast<float>(UnitSteps); }
+float Random::Value() {
+    return static_cast<float>(NextBelow(UnitSteps + 1)) / static_cast<float>(UnitSteps);
+}
 
 float Random::Range(float min, float max) {
     const float t = Value();

@@ -2,11 +2,13 @@
 
 namespace engine {
 
-SettableClock::SettableClock(DateTime start) { Set(start); }
+SettableClock::SettableClock(DateTime start) {
+    Set(start);
+}
 
 void SettableClock::Set(DateTime moment) {
     now = moment.Kind() == DateTimeKind::Local ? moment.ToUniversalTime()
-                                                : DateTime(moment.Ticks(), DateTimeKind::Utc);
+                                               : DateTime(moment.Ticks(), DateTimeKind::Utc);
 }
 
 } // namespace engine

@@ -8,8 +8,10 @@ namespace engine {
 
 namespace {
 
-constexpr std::int64_t MaxMilliseconds = std::numeric_limits<std::int64_t>::max() / TimeSpan::TicksPerMillisecond;
-constexpr std::int64_t MinMilliseconds = std::numeric_limits<std::int64_t>::min() / TimeSpan::TicksPerMillisecond;
+constexpr std::int64_t MaxMilliseconds =
+    std::numeric_limits<std::int64_t>::max() / TimeSpan::TicksPerMillisecond;
+constexpr std::int64_t MinMilliseconds =
+    std::numeric_limits<std::int64_t>::min() / TimeSpan::TicksPerMillisecond;
 
 // The .NET Framework rounding of the double factories: scale to milliseconds, add a half away from zero,
 // truncate. Kept to the letter (including the double addition) so results match .NET to the tick.
@@ -41,8 +43,8 @@ TimeSpan::TimeSpan(int hours, int minutes, int seconds) {
         static_cast<std::int64_t>(hours) * 3600 + static_cast<std::int64_t>(minutes) * 60 + seconds;
     if (totalSeconds > std::numeric_limits<std::int64_t>::max() / TicksPerSecond ||
         totalSeconds < std::numeric_limits<std::int64_t>::min() / TicksPerSecond) {
-        throw std::out_of_range("TimeSpan: " + std::to_string(hours) + " h " + std::to_string(minutes) + " min " +
-                                std::to_string(seconds) + " s is beyond the range of a time span");
+        throw std::out_of_range("TimeSpan: " + std::to_string(hours) + " h " + std::to_string(minutes) +
+                                " min " + std::to_string(seconds) + " s is beyond the range of a time span");
     }
     ticks = totalSeconds * TicksPerSecond;
 }
@@ -62,23 +64,53 @@ TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int millisecon
     ticks = totalMilliseconds * TicksPerMillisecond;
 }
 
-TimeSpan TimeSpan::FromDays(double v) { return Interval(v, 86'400'000.0, "FromDays"); }
-TimeSpan TimeSpan::FromHours(double v) { return Interval(v, 3'600'000.0, "FromHours"); }
-TimeSpan TimeSpan::FromMinutes(double v) { return Interval(v, 60'000.0, "FromMinutes"); }
-TimeSpan TimeSpan::FromSeconds(double v) { return Interval(v, 1000.0, "FromSeconds"); }
-TimeSpan TimeSpan::FromMilliseconds(double v) { return Interval(v, 1.0, "FromMilliseconds"); }
+TimeSpan TimeSpan::FromDays(double v) {
+    return Interval(v, 86'400'000.0, "FromDays");
+}
+TimeSpan TimeSpan::FromHours(double v) {
+    return Interval(v, 3'600'000.0, "FromHours");
+}
+TimeSpan TimeSpan::FromMinutes(double v) {
+    return Interval(v, 60'000.0, "FromMinutes");
+}
+TimeSpan TimeSpan::FromSeconds(double v) {
+    return Interval(v, 1000.0, "FromSeconds");
+}
+TimeSpan TimeSpan::FromMilliseconds(double v) {
+    return Interval(v, 1.0, "FromMilliseconds");
+}
 
-int TimeSpan::Days() const { return static_cast<int>(ticks / TicksPerDay); }
-int TimeSpan::Hours() const { return static_cast<int>(ticks / TicksPerHour % 24); }
-int TimeSpan::Minutes() const { return static_cast<int>(ticks / TicksPerMinute % 60); }
-int TimeSpan::Seconds() const { return static_cast<int>(ticks / TicksPerSecond % 60); }
-int TimeSpan::Milliseconds() const { return static_cast<int>(ticks / TicksPerMillisecond % 1000); }
+int TimeSpan::Days() const {
+    return static_cast<int>(ticks / TicksPerDay);
+}
+int TimeSpan::Hours() const {
+    return static_cast<int>(ticks / TicksPerHour % 24);
+}
+int TimeSpan::Minutes() const {
+    return static_cast<int>(ticks / TicksPerMinute % 60);
+}
+int TimeSpan::Seconds() const {
+    return static_cast<int>(ticks / TicksPerSecond % 60);
+}
+int TimeSpan::Milliseconds() const {
+    return static_cast<int>(ticks / TicksPerMillisecond % 1000);
+}
 
-double TimeSpan::TotalDays() const { return static_cast<double>(ticks) / TicksPerDay; }
-double TimeSpan::TotalHours() const { return static_cast<double>(ticks) / TicksPerHour; }
-double TimeSpan::TotalMinutes() const { return static_cast<double>(ticks) / TicksPerMinute; }
-double TimeSpan::TotalSeconds() const { return static_cast<double>(ticks) / TicksPerSecond; }
-double TimeSpan::TotalMilliseconds() const { return static_cast<double>(ticks) / TicksPerMillisecond; }
+double TimeSpan::TotalDays() const {
+    return static_cast<double>(ticks) / TicksPerDay;
+}
+double TimeSpan::TotalHours() const {
+    return static_cast<double>(ticks) / TicksPerHour;
+}
+double TimeSpan::TotalMinutes() const {
+    return static_cast<double>(ticks) / TicksPerMinute;
+}
+double TimeSpan::TotalSeconds() const {
+    return static_cast<double>(ticks) / TicksPerSecond;
+}
+double TimeSpan::TotalMilliseconds() const {
+    return static_cast<double>(ticks) / TicksPerMillisecond;
+}
 
 std::string TimeSpan::ToHhMmSs() const {
     std::string out;
