@@ -1,0 +1,374 @@
+// zoo-isles: the game in a window (the mouse is a finger), or headless for scripted play.
+
+#include "engine/Application.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "platform/DeveloperConsole.h"
+#include "render/FrameRenderer.h"
+#include "render/OffscreenRenderer.h"
+#include "render/PngWriter.h"
+#include "render/SdlBackend.h"
+#include "scene/ContentError.h"
+#include "scene/GameSession.h"
+#include "scene/ScriptRunner.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* Usage = R"(Usage: zoo-isles [options]
+
+  --data-dir DIR      where the save file, preferences and logs live
+                      (default: $XDG_DATA_HOME/ostrel/zoo-isles, else ~/.local/share/ostrel/zoo-isles)
+  --headless          run without a window (a settable clock, 60 frames a second of game time)
+  --script FILE       play a script headless, then exit (0: it passed; 1: an expectation failed;
+                      2: a bad line)
+  --seed N            seed the random source
+  --window WxH        window or picture size in pixels (default 1280x720)
+  --screenshot FILE   write a PNG of the frame after the script (or after two seconds) and exit
+  --help              show this text
+  --version           show the version
+)";
+
+struct Options {
+    std::filesystem::path dataDir;
+    bool headless = false;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::uint64_t> seed;
+    int width = 1280;
+    int height = 720;
+    std::optional<std::filesystem::path> screenshot;
+    bool help = false;
+    bool version = false;
+};
+
+// Throws std::invalid_argument naming the bad flag.
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                throw std::invalid_argument(flag + " needs a value");
+            }
+            return argv[++i];
+        };
+        if (flag == "--data-dir") {
+            o.dataDir = value();
+        } else if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--script") {
+            o.script = value();
+        } else if (flag == "--seed") {
+            const std::string v = value();
+            try {
+                std::size_t used = 0;
+                o.seed = std::stoull(v, &used);
+                if (used != v.size() || v[0] == '-') {
+                    throw std::invalid_argument(v);
+                }
+            } catch (const std::exception&) {
+                throw std::invalid_argument("--seed needs a whole number, not \"" + v + "\"");
+            }
+        } else if (flag == "--window") {
+            const std::string v = value();
+            const auto x = v.find('x');
+            try {
+                std::size_t a = 0, b = 0;
+                if (x == std::string::npos) {
+                    throw std::invalid_argument(v);
+                }
+                o.width = std::stoi(v.substr(0, x), &a);
+                o.height = std::stoi(v.substr(x + 1), &b);
+                if (a != x || b != v.size() - x - 1 || o.width < 160 || o.height < 120 || o.width > 8192 ||
+                    o.height > 8192) {
+                    throw std::invalid_argument(v);
+                }
+            } catch (const std::exception&) {
+                throw std::invalid_argument(
+                    "--window needs a size like 1280x720 (160x120 to 8192x8192), not \"" + v + "\"");
+            }
+        } else if (flag == "--screenshot") {
+            o.screenshot = value();
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
+        } else {
+            throw std::invalid_argument("unknown option \"" + flag + "\"");
+        }
+    }
+    if (o.script || o.screenshot) {
+        o.headless = true;
+    }
+    return o;
+}
+
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) {
+    stopRequested = 1;
+}
+
+void Screenshot(zoo::GameSession& session, const std::filesystem::path& path) {
+    render::OffscreenRenderer renderer(session.Scene().Width(), session.Scene().Height());
+    renderer.WritePng(session.Scene().Scene(), path);
+    engine::Log::Info("Screenshot written to " + path.string());
+}
+
+int RunHeadless(zoo::GameSession& session, const Options& options) {
+    if (options.script) {
+        std::ifstream in(*options.script);
+        if (!in) {
+            std::cerr << "zoo-isles: cannot open the script \"" << options.script->string() << "\"\n";
+            return 2;
+        }
+        zoo::ScriptRunner runner(session, Screenshot);
+        try {
+            runner.Run(in, options.script->string());
+        } catch (const zoo::ScriptError& e) {
+            std::cerr << "zoo-isles: " << e.what() << "\n";
+            return e.GetKind() == zoo::ScriptError::Kind::FailedExpectation ? 1 : 2;
+        }
+        if (!session.IsStarted()) {
+            session.Start();
+            session.Runner().RunFrame();
+        }
+    } else {
+        session.Start();
+        if (options.screenshot) {
+            session.Runner().RunFor(2.0);
+        } else {
+            // Plays on in real time until interrupted.
+            std::signal(SIGINT, RequestStop);
+            std::signal(SIGTERM, RequestStop);
+            while (!stopRequested) {
+                session.Runner().RunFrame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        }
+    }
+    if (options.screenshot) {
+        Screenshot(session, *options.screenshot);
+    }
+    return 0;
+}
+
+void Tap(zoo::GameSession& session, const std::string& target) {
+    const auto located = session.Scene().Locate(target);
+    if (located.point) {
+        session.Press(*located.point);
+        session.Runner().RunFrame();
+        session.Release(*located.point);
+    }
+}
+
+// Escape backs out: the console, then the topmost popup, then the enclosure view, then the open box.
+void BackOut(zoo::GameSession& session) {
+    if (session.Console().IsOpen()) {
+        session.Console().SetOpen(false);
+        return;
+    }
+    for (const char* target : {"close", "leave", "back"}) {
+        if (session.Scene().Locate(target).point) {
+            Tap(session, target);
+            return;
+        }
+    }
+}
+
+std::optional<engine::Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_BACKQUOTE:
+        return engine::Key::Backquote;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return engine::Key::Enter;
+    case SDLK_BACKSPACE:
+        return engine::Key::Backspace;
+    case SDLK_UP:
+        return engine::Key::Up;
+    case SDLK_DOWN:
+        return engine::Key::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+int RunWindow(zoo::GameSession& session, const Options& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "zoo-isles: cannot open a window (" << SDL_GetError()
+                  << "); use --headless to play without one\n";
+        return 1;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("Zoo Isles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::cerr << "zoo-isles: cannot open a window: " << SDL_GetError() << "\n";
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const bool vsync = renderer != nullptr;
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        std::cerr << "zoo-isles: cannot draw into the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    int exitCode = 0;
+    {
+        render::SdlBackend backend(renderer, render::SdlBackend::FindFont(false),
+                                   render::SdlBackend::FindFont(true));
+        render::FrameRenderer frames(backend);
+        render::FramePlan plan;
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        session.Resize(width, height);
+        session.Start();
+        SDL_StartTextInput();
+        bool running = true;
+        bool mouseDown = false;
+        auto toScreen = [&](int x, int y) {
+            // SDL's mouse is in window points, the picture in pixels; the game's y grows upwards.
+            int windowW = 0, windowH = 0;
+            SDL_GetWindowSize(window, &windowW, &windowH);
+            const float kx = windowW > 0 ? static_cast<float>(width) / static_cast<float>(windowW) : 1;
+            const float ky = windowH > 0 ? static_cast<float>(height) / static_cast<float>(windowH) : 1;
+            return engine::Vector2{static_cast<float>(x) * kx,
+                                   static_cast<float>(height) - static_cast<float>(y) * ky};
+        };
+        auto frameStart = std::chrono::steady_clock::now();
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        session.Press(toScreen(e.button.x, e.button.y));
+                        mouseDown = true;
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown) {
+                        session.Move(toScreen(e.motion.x, e.motion.y));
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                        session.Release(toScreen(e.button.x, e.button.y));
+                        mouseDown = false;
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE) {
+                        BackOut(session);
+                    } else if (e.key.keysym.sym == SDLK_F12) {
+                        const auto path = session.App().DataFolder() /
+                                          ("screenshot-" + std::to_string(std::time(nullptr)) + ".png");
+                        try {
+                            int w = 0, h = 0;
+                            const auto pixels = backend.ReadPixels(w, h);
+                            render::WritePng(path, w, h, pixels);
+                            engine::Log::Info("Screenshot written to " + path.string());
+                        } catch (const std::exception& error) {
+                            engine::Log::Error(std::string("Screenshot failed: ") + error.what());
+                        }
+                    } else if (const auto key = KeyOf(e.key.keysym.sym)) {
+                        if (engine::Input* input = engine::Input::Of(session.Scene().Scene())) {
+                            input->PressKey(*key);
+                        }
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    if (session.Console().IsOpen()) {
+                        if (engine::Input* input = engine::Input::Of(session.Scene().Scene())) {
+                            input->EnterText(e.text.text);
+                        }
+                    }
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        SDL_GetRendererOutputSize(renderer, &width, &height);
+                        session.Resize(width, height);
+                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        session.Pause(true);
+                    } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        session.Pause(false);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        session.Focus(false);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        session.Focus(true);
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            session.Runner().RunRealTimeFrame();
+            frames.Build(session.Scene().Scene(), width, height, plan);
+            backend.Draw(plan);
+            SDL_RenderPresent(renderer);
+            if (!vsync) {
+                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+            }
+            frameStart = std::chrono::steady_clock::now();
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = Parse(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "zoo-isles: " << e.what() << "\n\n" << Usage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << Usage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "Zoo Isles " << engine::Application::BuildVersion() << "\n";
+        return 0;
+    }
+    try {
+        zoo::SessionOptions session;
+        session.dataFolder = options.dataDir;
+        session.contentFolder = zoo::GameScene::FindContentFolder(argv[0]);
+        session.width = options.width;
+        session.height = options.height;
+        session.headless = options.headless;
+        session.seed = options.seed;
+        zoo::GameSession game(session);
+        return options.headless ? RunHeadless(game, options) : RunWindow(game, options);
+    } catch (const zoo::ContentError& e) {
+        std::cerr << "zoo-isles: bad scene content: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "zoo-isles: " << e.what() << "\n";
+        return 1;
+    }
+}

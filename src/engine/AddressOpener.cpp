@@ -1,0 +1,182 @@
+#include "engine/AddressOpener.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+           });
+}
+
+// The address as a log line can hold it: control characters escaped, and cut short when it is long.
+std::string Printable(std::string_view address) {
+    constexpr std::size_t shown = 200;
+    static const char* hex = "0123456789abcdef";
+    std::string text;
+    for (const char ch : address.substr(0, shown)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            text += "\\x";
+            text += hex[c >> 4];
+            text += hex[c & 0x0F];
+        } else {
+            text += ch;
+        }
+    }
+    return address.size() > shown ? text + "..." : text;
+}
+
+// Starts program with the one argument, stdin from /dev/null; returns 0 or the errno of the failure.
+int Spawn(const std::string& program, const std::string& argument, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // The child must not inherit a mask or handlers the game set for itself.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::string programArgument = program;
+    std::string addressArgument = argument;
+    char* const arguments[] = {programArgument.data(), addressArgument.data(), nullptr};
+    const int result = posix_spawnp(&pid, program.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+} // namespace
+
+AddressOpener::AddressOpener(AddressOpenerMode mode, std::string program)
+    : mode(mode), program(std::move(program)) {}
+
+AddressOpener AddressOpener::Spawning(std::string program) {
+    if (program.empty()) {
+        throw std::invalid_argument("AddressOpener: the opener program is empty");
+    }
+    return AddressOpener(AddressOpenerMode::Spawn, std::move(program));
+}
+
+AddressOpener AddressOpener::Logging() {
+    return AddressOpener(AddressOpenerMode::Log, {});
+}
+
+AddressOpener AddressOpener::Recording() {
+    return AddressOpener(AddressOpenerMode::Record, {});
+}
+
+AddressOpener::AddressOpener(AddressOpener&& other) noexcept
+    : mode(other.mode), program(std::move(other.program)), opened(std::move(other.opened)),
+      running(std::exchange(other.running, {})) {}
+
+AddressOpener& AddressOpener::operator=(AddressOpener&& other) noexcept {
+    if (this != &other) {
+        Reap(false);
+        mode = other.mode;
+        program = std::move(other.program);
+        opened = std::move(other.opened);
+        running = std::exchange(other.running, {});
+    }
+    return *this;
+}
+
+AddressOpener::~AddressOpener() {
+    Reap(false);
+}
+
+std::string AddressOpener::Check(std::string_view address) {
+    if (address.empty()) {
+        return "the address is empty";
+    }
+    if (address.size() > MaxAddressLength) {
+        return "the address is longer than " + std::to_string(MaxAddressLength) + " bytes";
+    }
+    for (const char ch : address) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            return "the address contains a control character";
+        }
+    }
+    // Only web addresses: a file: or custom-scheme address could make the opener run or show anything,
+    // and an address starting with '-' would read as one of its options.
+    const std::size_t schemeLength = StartsWithNoCase(address, "https://")  ? 8
+                                     : StartsWithNoCase(address, "http://") ? 7
+                                                                            : 0;
+    if (schemeLength == 0) {
+        return "only http:// and https:// addresses are opened";
+    }
+    if (address.size() == schemeLength || address[schemeLength] == '/') {
+        return "the address has no host";
+    }
+    return {};
+}
+
+bool AddressOpener::Open(std::string_view address) {
+    Reap(false);
+    if (const std::string problem = Check(address); !problem.empty()) {
+        Log::Warning("Cannot open the address \"" + Printable(address) + "\": " + problem);
+        return false;
+    }
+    std::string text(address);
+    switch (mode) {
+    case AddressOpenerMode::Spawn: {
+        pid_t pid = 0;
+        if (const int error = Spawn(program, text, pid); error != 0) {
+            Log::Warning("Cannot open the address \"" + text + "\": starting " + program +
+                         " failed: " + std::strerror(error));
+            return false;
+        }
+        running.push_back(static_cast<int>(pid));
+        Log::Info("Opening the address " + text + " with " + program);
+        break;
+    }
+    case AddressOpenerMode::Log:
+        Log::Info("Opening the address " + text + " (not opened in headless play)");
+        break;
+    case AddressOpenerMode::Record:
+        break;
+    }
+    opened.push_back(std::move(text));
+    return true;
+}
+
+void AddressOpener::WaitForSpawned() {
+    Reap(true);
+}
+
+void AddressOpener::Reap(bool wait) {
+    std::erase_if(running, [wait](int pid) {
+        int status = 0;
+        pid_t result = 0;
+        do {
+            result = ::waitpid(static_cast<pid_t>(pid), &status, wait ? 0 : WNOHANG);
+        } while (result < 0 && errno == EINTR);
+        // Gone either way when it ended or when it is no child of ours any more (ECHILD).
+        return result != 0;
+    });
+}
+
+} // namespace engine

@@ -1,0 +1,94 @@
+#include "engine/CameraBrain.h"
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/VirtualCamera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+namespace {
+float EaseInOut(float t) {
+    return t * t * (3 - 2 * t);
+}
+} // namespace
+
+void CameraBrain::SetBlendSeconds(float seconds) {
+    if (!(seconds >= 0) || !std::isfinite(seconds)) {
+        throw std::invalid_argument("camera brain \"" + GetGameObject().Name() +
+                                    "\": blend time must be a finite number of seconds >= 0, got " +
+                                    std::to_string(seconds));
+    }
+    blendSeconds = seconds;
+}
+
+float CameraBrain::BlendProgress() const {
+    if (!blending || blendSeconds <= 0) {
+        return 1;
+    }
+    return std::min(1.0f, blendElapsed / blendSeconds);
+}
+
+VirtualCamera* CameraBrain::ChooseLive() const {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* candidate : VirtualCamera::AllCameras(GetScene())) {
+        if (!best || candidate->Priority() > best->Priority() ||
+            (candidate->Priority() == best->Priority() && candidate->RaisedOrder() > best->RaisedOrder())) {
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+void CameraBrain::LateUpdate() {
+    Camera* camera = GetComponent<Camera>();
+    if (!camera) {
+        if (!reportedMissingCamera) {
+            Log::Error("camera brain \"" + GetGameObject().Name() + "\" has no Camera on its object");
+            reportedMissingCamera = true;
+        }
+        return;
+    }
+    VirtualCamera* chosen = ChooseLive();
+    if (!chosen) {
+        live.Reset();
+        blending = false;
+        return;
+    }
+    Transform& pose = camera->GetTransform();
+    if (chosen != live.Get()) {
+        // Blend from what is on screen now, which may itself be the middle of another blend.
+        blending = hasShown && blendSeconds > 0;
+        blendElapsed = 0;
+        fromPosition = pose.Position();
+        fromRotation = pose.Rotation();
+        fromFieldOfView = camera->FieldOfView();
+        live = chosen;
+        hasShown = true;
+    } else if (blending) {
+        blendElapsed += Time::DeltaTime();
+    }
+
+    const Transform& target = chosen->GetTransform();
+    if (blending && blendElapsed >= blendSeconds) {
+        blending = false;
+    }
+    if (blending) {
+        const float e = EaseInOut(blendElapsed / blendSeconds);
+        pose.SetPosition(Vector3::Lerp(fromPosition, target.Position(), e));
+        pose.SetRotation(Quaternion::Slerp(fromRotation, target.Rotation(), e));
+        camera->SetFieldOfView(fromFieldOfView + (chosen->FieldOfView() - fromFieldOfView) * e);
+    } else {
+        pose.SetPosition(target.Position());
+        pose.SetRotation(target.Rotation());
+        camera->SetFieldOfView(chosen->FieldOfView());
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector3.h"
+
+namespace engine {
+
+class Camera;
+class VirtualCamera;
+
+// Drives the Camera on its own object from the scene's virtual cameras. Every frame, before the other
+// LateUpdates (so billboards and screen overlays see this frame's pose), it picks the enabled virtual
+// camera of highest priority, ties going to the one raised most recently, and shows it:
+//   - the first camera it ever shows is taken at once;
+//   - a change of live camera blends position, rotation and field of view from the pose shown at that
+//     moment to the new camera over BlendSeconds with an ease in-out curve. The blend counts from the
+//     frame that sees the change (which still shows the old pose) and follows the new camera if it moves;
+//   - with no virtual camera enabled the camera stays where it is.
+class CameraBrain : public Component {
+public:
+    static constexpr float DefaultBlendSeconds = 1.0f;
+
+    float BlendSeconds() const { return blendSeconds; }
+    // Throws std::invalid_argument for a negative or non-finite duration; 0 cuts without blending.
+    void SetBlendSeconds(float seconds);
+
+    // The virtual camera shown (or being blended to); nullptr before any was found.
+    VirtualCamera* LiveCamera() const { return live.Get(); }
+    bool IsBlending() const { return blending; }
+    // 0 at the start of the current blend, 1 when it is done (or when not blending).
+    float BlendProgress() const;
+
+    void LateUpdate() override;
+    int ExecutionOrder() const override { return -100; }
+
+private:
+    VirtualCamera* ChooseLive() const;
+
+    float blendSeconds = DefaultBlendSeconds;
+    Ref<VirtualCamera> live;
+    bool blending = false;
+    float blendElapsed = 0;
+    Vector3 fromPosition;
+    Quaternion fromRotation;
+    float fromFieldOfView = 60;
+    bool hasShown = false;
+    bool reportedMissingCamera = false;
+};
+
+} // namespace engine

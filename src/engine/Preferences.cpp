@@ -1,0 +1,154 @@
+#include "engine/Preferences.h"
+
+#include "engine/AtomicFile.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. The file must read back.
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) {
+    Load();
+}
+
+void Preferences::Load() {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return;
+    }
+    std::string problem;
+    try {
+        const Json document = Json::Parse(ReadWholeFile(file));
+        if (!document.IsObject()) {
+            problem = std::string("expected an object of strings, found ") +
+                      std::string(Json::KindName(document.GetType()));
+        } else {
+            for (const auto& [key, value] : document.AsObject()) {
+                if (value.IsString()) {
+                    values.emplace(key, value.AsString());
+                } else {
+                    problem += (problem.empty() ? "" : "; ") + std::string("the value of \"") + key +
+                               "\" is " + std::string(Json::KindName(value.GetType())) + ", not a string";
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    if (problem.empty()) {
+        return;
+    }
+    Log::Warning("The preferences file \"" + file.string() + "\" is damaged (" + problem +
+                 "); entries kept: " + std::to_string(values.size()) + "; the file is replaced");
+    dirty = true;
+    Save();
+}
+
+bool Preferences::HasKey(std::string_view key) const {
+    return values.find(key) != values.end();
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto found = values.find(key);
+    return found != values.end() ? found->second : std::string(defaultValue);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    if (!IsValidUtf8(key)) {
+        throw std::invalid_argument("Preferences: a key is not valid UTF-8");
+    }
+    if (!IsValidUtf8(value)) {
+        throw std::invalid_argument("Preferences: the value of \"" + std::string(key) +
+                                    "\" is not valid UTF-8");
+    }
+    const auto found = values.find(key);
+    if (found != values.end() && found->second == value) {
+        return;
+    }
+    if (found != values.end()) {
+        found->second = std::string(value);
+    } else {
+        values.emplace(std::string(key), std::string(value));
+    }
+    dirty = true;
+    Save();
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    const auto found = values.find(key);
+    if (found == values.end()) {
+        return;
+    }
+    values.erase(found);
+    dirty = true;
+    Save();
+}
+
+bool Preferences::Save() {
+    if (!dirty) {
+        return true;
+    }
+    Json::Object members;
+    members.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        members.emplace_back(key, Json(value));
+    }
+    const Json document(std::move(members));
+    try {
+        WriteFileAtomically(file, document.Dump(JsonFormat::Pretty) + "\n");
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Preferences not saved: ") + e.what());
+        return false;
+    }
+    dirty = false;
+    return true;
+}
+
+} // namespace engine

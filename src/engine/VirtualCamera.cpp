@@ -1,0 +1,62 @@
+#include "engine/VirtualCamera.h"
+
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+namespace {
+std::vector<VirtualCamera*>& EnabledCameras() {
+    static std::vector<VirtualCamera*> cameras;
+    return cameras;
+}
+
+// Shared by every virtual camera so that "raised most recently" compares across all of them.
+std::uint64_t nextRaisedOrder = 0;
+} // namespace
+
+void VirtualCamera::SetPriority(int value) {
+    if (value > priority) {
+        raisedOrder = ++nextRaisedOrder;
+    }
+    priority = value;
+}
+
+void VirtualCamera::SetFieldOfView(float degrees) {
+    if (!(degrees > 0 && degrees < 180)) {
+        throw std::invalid_argument("virtual camera \"" + GetGameObject().Name() +
+                                    "\": field of view must be between 0 and 180 degrees, got " +
+                                    std::to_string(degrees));
+    }
+    fieldOfView = degrees;
+}
+
+std::vector<VirtualCamera*> VirtualCamera::AllCameras(const Scene& scene) {
+    std::vector<VirtualCamera*> out;
+    for (VirtualCamera* camera : EnabledCameras()) {
+        if (&camera->GetScene() == &scene) {
+            out.push_back(camera);
+        }
+    }
+    return out;
+}
+
+VirtualCamera::~VirtualCamera() {
+    std::erase(EnabledCameras(), this);
+}
+
+void VirtualCamera::OnEnable() {
+    raisedOrder = ++nextRaisedOrder;
+    if (std::find(EnabledCameras().begin(), EnabledCameras().end(), this) == EnabledCameras().end()) {
+        EnabledCameras().push_back(this);
+    }
+}
+
+void VirtualCamera::OnDisable() {
+    std::erase(EnabledCameras(), this);
+}
+
+} // namespace engine

@@ -1,0 +1,125 @@
+#include "flow/EnclosureCameraHandler.h"
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/VirtualCamera.h"
+#include "flow/CameraPriorityManager.h"
+#include "popups/EnclosurePopUpHandler.h"
+#include "popups/IslandCompletedPopUpHandler.h"
+#include "state/IslandHooks.h"
+#include "views/CanvasOpenBoxView.h"
+#include "views/TopBarView.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace zoo {
+
+namespace {
+
+template <class T> T& Required(T* instance, const char* what) {
+    if (instance == nullptr) {
+        throw std::logic_error(std::string("the camera focus needs the scene's ") + what +
+                               ", and there is none");
+    }
+    return *instance;
+}
+
+template <class T> T& Required(const engine::Ref<T>& instance, const char* what) {
+    return Required(instance.Get(), what);
+}
+
+} // namespace
+
+void EnclosureCameraHandler::Awake() {
+    if (Instance != nullptr && Instance != this) {
+        GetScene().Destroy(GetGameObject());
+        return;
+    }
+    Instance = this;
+    // Through Instance at call time, so a finished island never reaches a handler that is gone.
+    IslandHooks::EnclosureCameraHandler.OnIslandFinished = [](int islandIndex) {
+        if (Instance != nullptr) {
+            Instance->OnIslandFinished(islandIndex);
+        }
+    };
+    if (!cloudAnimator) {
+        throw std::logic_error("EnclosureCameraHandler \"" + GetGameObject().Name() +
+                               "\" has no cloudAnimator");
+    }
+    cloudAnimator->SetBool("Show", true);
+}
+
+void EnclosureCameraHandler::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+        IslandHooks::EnclosureCameraHandler.OnIslandFinished = nullptr;
+    }
+}
+
+void EnclosureCameraHandler::FocusIn() {
+    if (isFocused) {
+        return;
+    }
+    isFocused = true;
+    focusedAnimalType = chosenAnimalType;
+    SetCameraPrio(30);
+    Required(CameraPriorityManager::Instance, "CameraPriorityManager").currentCamState =
+        CameraPriorityManager::CamState::ENCLOSURE;
+    Required(EnclosurePopUpHandler::Instance, "EnclosurePopUpHandler").ShowPopUp();
+    Required(CanvasOpenBoxView::Instance, "CanvasOpenBoxView").FocusIn();
+    TopBarView::Hide();
+    if (cloudAnimator) {
+        cloudAnimator->SetBool("Show", false);
+    }
+    ZoomIn.Raise(chosenAnimalType);
+}
+
+void EnclosureCameraHandler::FocusOut() {
+    if (!isFocused) {
+        return;
+    }
+    isFocused = false;
+    // The camera that FocusIn raised, not whatever kind a tap wrote since: that one would stay on top.
+    const zoo::AnimalKind raised = focusedAnimalType.value_or(chosenAnimalType);
+    focusedAnimalType.reset();
+    SetPriorityOf(raised, 0);
+    Required(CameraPriorityManager::Instance, "CameraPriorityManager").InitCams();
+    Required(EnclosurePopUpHandler::Instance, "EnclosurePopUpHandler").HidePopUp();
+    Required(CanvasOpenBoxView::Instance, "CanvasOpenBoxView").FocusOut();
+    TopBarView::Show();
+    if (cloudAnimator) {
+        cloudAnimator->SetBool("Show", true);
+    }
+    ZoomOut.Raise();
+}
+
+void EnclosureCameraHandler::SetCameraPrio(int prio) {
+    SetPriorityOf(chosenAnimalType, prio);
+}
+
+void EnclosureCameraHandler::SetPriorityOf(zoo::AnimalKind kind, int prio) {
+    CameraPriorityManager& manager = Required(CameraPriorityManager::Instance, "CameraPriorityManager");
+    const auto found = manager.EnclosureCameras.find(kind);
+    if (found == manager.EnclosureCameras.end() || !found->second) {
+        engine::Log::Warning("No animals to set enclosure camea priority");
+        return;
+    }
+    found->second->SetPriority(prio);
+}
+
+void EnclosureCameraHandler::OnIslandFinished(int /*islandIndex*/) {
+    Required(CanvasOpenBoxView::Instance, "CanvasOpenBoxView").Hide();
+    StartCoroutine(IslandFinishedSequence());
+}
+
+engine::Coroutine EnclosureCameraHandler::IslandFinishedSequence() {
+    co_await engine::WaitForSeconds{2};
+    FocusOut();
+    co_await engine::WaitForSeconds{1};
+    Required(IslandCompletedPopUpHandler::Instance, "IslandCompletedPopUpHandler").ShowPopUp();
+}
+
+} // namespace zoo

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/Template.h"
+#include "flow/Animal.h"
+#include "state/AnimalKind.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+} // namespace engine
+
+namespace zoo {
+
+class EnclosureData;
+class EnclosureView;
+class GameData;
+class IslandView;
+class OpenBoxView;
+
+// The entry of the game: loads the state from the save file, joins the model to the views, popups,
+// camera focus and services, then starts the onboarding or normal play. Every frame it advances the
+// upkeep clock, refills the box stock when due and grants a pending offer reward. The play-flow
+// reactions and the onboarding script are operations of this class too; the wiring made at start is the
+// one place where the scene's components are joined.
+//
+// Start order: the scene creates the camera priority manager, the camera handler, the box overlay, the
+// top bar, the popup handlers and the island views before this controller. The island views' enclosures
+// are collected here as well, so their own start may come later.
+class Game : public engine::Component {
+public:
+    static inline Game* Instance = nullptr;
+
+    // Set in the scene editor. One descriptor per species; kept for the life of the scene.
+    std::vector<Animal> animalDescriptors;
+    // The island views in island order: the position is the island index.
+    std::vector<engine::Ref<IslandView>> islandViews;
+    // A full-screen input blocker, active while the island changes.
+    engine::Ref<engine::GameObject> RaycasterBlocker;
+    // The food can shown when a box yields food.
+    engine::Template FoodCan;
+    // The hunger and healing effects handed to every enclosure view.
+    engine::Template FXFlies;
+    engine::Template FXHeal;
+
+    // The loaded game state; throws std::logic_error before start loaded it.
+    GameData& Data() const;
+    // The persistent data folder joined with "/gsf.bin": every save and the load use it.
+    static std::filesystem::path SafeFilePath();
+    // The descriptor of a species; a kind without descriptor throws std::out_of_range.
+    static const Animal& GetAnimal(zoo::AnimalKind animalKind);
+    // The enclosure of that species on the first island that has one, or nullptr.
+    static EnclosureData* GetEnclosureData(zoo::AnimalKind animalKind);
+
+    // The onboarding or normal play, by the saved tutorial step.
+    void StartGame();
+    // Normal play: top bar and box counter in, dialogue box out.
+    void GoToGame();
+
+    // Minutes between opening an offer link and its reward.
+    int WaitTimeToReward() const { return waitTimeToReward; }
+    void SetWaitTimeToReward(int value) { waitTimeToReward = value; }
+    // Boxes granted by one offer reward.
+    int OfferwallReward() const { return offerwallReward; }
+    void SetOfferwallReward(int value) { offerwallReward = value; }
+    // The first-box dialogue is due at the next zoom-out.
+    bool SaySomethingAfterFirstBox() const { return saySomethingAfterFirstBox; }
+    void SetSaySomethingAfterFirstBox(bool value) { saySomethingAfterFirstBox = value; }
+
+    // Play flow.
+    void OnBoxOpened();
+    void ZoomOut();
+    void RunOutOfBoxes();
+    void RunOutOfContent();
+    void NotEnoughFood();
+    void OnPlayedVideo(const std::string& playsource);
+    void OnFailedPlayingVideo(const std::string& playsource);
+    void OnLinkOpened();
+    void MoveToNextIsland();
+    engine::Coroutine ShowNewIslandSequence();
+
+    // Onboarding script.
+    void PlayIntro();
+    void SaySecondDialog();
+    void SaySomethingOnOpenedBox(zoo::AnimalKind animalKind);
+    void SaySomethingOnZoomOut();
+    void SaySomethingAfterFirstBoxWithFood();
+    void ZoomIn(zoo::AnimalKind animalKind);
+    void SaySomethingAboutHungryAnimals();
+    engine::Coroutine DelaySaySomethingAboutHungryAnimals();
+    void SaySomethingAboutFood();
+    void FeedTheAnimals();
+    void FinishFeed();
+    engine::Coroutine SaySomethingAboutNewIsland();
+    void SaySomethingAboutFreeBoxes();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    Game();
+    ~Game() override;
+
+private:
+    void WireBoxes(OpenBoxView& openBoxView);
+    void WireEnclosure(EnclosureData& enclosure, EnclosureView& view);
+    void FeedAnimal(EnclosureData& enclosure, int index);
+    void RequestHeal(EnclosureData& enclosure, int index);
+    void RequestClaimVideo();
+    void OnNoVideoAvailable(const std::string& playsource);
+    void GrantSingleFood();
+    void FeedAnimalsClicked();
+    void SetUpIslandOneCamera();
+    void Save();
+    bool IsCurrentIslandEmpty() const;
+    IslandView& IslandViewAt(int index) const;
+    EnclosureView& ZebraEnclosureView() const;
+
+    std::map<zoo::AnimalKind, const Animal*> animalDictionary;
+    std::map<int, engine::Ref<IslandView>> islandViewsDictionary;
+    std::unique_ptr<GameData> data;
+    bool showFillUpTimer = false;
+    // The heal that a successful "heal" video performs; only the latest request is kept.
+    std::function<void()> healAnimal = [] {};
+    bool showFeedYourAnimals = false;
+    int waitTimeToReward = 5;
+    int offerwallReward = 30;
+    bool saySomethingAfterFirstBox = false;
+    zoo::AnimalKind hungryAnimal = zoo::AnimalKind::Zebra;
+    // A "claim" video was asked for the food box in hand and has not answered yet: if it fails or none
+    // is available, the box's single food is granted instead, once.
+    bool claimVideoPending = false;
+    // The services' callbacks are class-wide and outlive the scene.
+    std::vector<engine::ScopedConnection> serviceConnections;
+};
+
+} // namespace zoo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "nrbf/FormatError.h"
+#include "nrbf/Primitive.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The reader's byte level (internal to nrbf): little-endian integers, length-prefixed strict UTF-8
+// strings and raw primitive values, each checked against the bytes left; every failure is a
+// FormatError at the offset where it was found.
+namespace nrbf {
+
+// What is being read, for messages; built into text only when something is wrong.
+struct Label {
+    Label(const char* text) : text(text) {}
+    Label(std::string_view text, std::string_view name) : text(text), name(name) {}
+
+    std::string Text() const {
+        return name.empty() ? std::string(text) : std::string(text) + " " + std::string(name);
+    }
+
+    std::string_view text;
+    std::string_view name;
+};
+
+class ByteCursor {
+public:
+    explicit ByteCursor(std::span<const std::uint8_t> bytes) : bytes(bytes) {}
+
+    std::size_t Offset() const { return pos; }
+    std::size_t Left() const { return bytes.size() - pos; }
+    bool Empty() const { return bytes.empty(); }
+
+    [[noreturn]] void Fail(std::size_t at, const std::string& message) const {
+        throw FormatError(at, message);
+    }
+
+    // Fails unless n more bytes are there.
+    void Need(std::size_t n, Label what) const;
+    std::uint64_t Little(std::size_t n, Label what);
+    std::uint8_t U8(Label what);
+    std::int32_t I32(Label what);
+    // A 7-bit varint byte length (at most 31 bits), then that many bytes of strict UTF-8.
+    std::string String(Label what);
+    // A raw value: booleans must be 0 or 1, date-times at most MaxDateTimeTicks, chars valid UTF-8.
+    nrbf::Primitive Primitive(PrimitiveType type, Label what);
+
+private:
+    std::span<const std::uint8_t> bytes;
+    std::size_t pos = 0;
+};
+
+} // namespace nrbf

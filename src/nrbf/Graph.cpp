@@ -1,0 +1,68 @@
+#include "nrbf/Graph.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace nrbf {
+
+const Primitive& Value::AsPrimitive() const {
+    if (const auto* p = std::get_if<Primitive>(&value)) {
+        return *p;
+    }
+    throw std::logic_error(IsNull() ? "nrbf: asked for a primitive, the value is null"
+                                    : "nrbf: asked for a primitive, the value is an object");
+}
+
+ObjectId Value::AsObject() const {
+    if (const auto* id = std::get_if<ObjectId>(&value)) {
+        return *id;
+    }
+    throw std::logic_error(IsNull() ? "nrbf: asked for an object, the value is null"
+                                    : "nrbf: asked for an object, the value is a primitive");
+}
+
+std::optional<std::size_t> ClassInfo::IndexOf(std::string_view member) const {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i].name == member) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+const Value* ClassObject::Find(std::string_view member) const {
+    const auto index = info->IndexOf(member);
+    return index && *index < values.size() ? &values[*index] : nullptr;
+}
+
+const MemberInfo* ClassObject::FindMember(std::string_view member) const {
+    const auto index = info->IndexOf(member);
+    return index ? &info->members[*index] : nullptr;
+}
+
+ObjectId Graph::Add(Object object) {
+    objects.push_back(std::move(object));
+    return ObjectId{static_cast<std::uint32_t>(objects.size() - 1)};
+}
+
+Object& Graph::Get(ObjectId id) {
+    return objects.at(id.index);
+}
+
+const Object& Graph::Get(ObjectId id) const {
+    return objects.at(id.index);
+}
+
+const ClassObject* Graph::AsClass(ObjectId id) const {
+    return std::get_if<ClassObject>(&Get(id));
+}
+
+const ArrayObject* Graph::AsArray(ObjectId id) const {
+    return std::get_if<ArrayObject>(&Get(id));
+}
+
+const StringObject* Graph::AsString(ObjectId id) const {
+    return std::get_if<StringObject>(&Get(id));
+}
+
+} // namespace nrbf

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "nrbf/Primitive.h"
+#include "nrbf/Types.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// The value model of one decoded or encodable object graph. Objects live in a Graph and are
+// named by ObjectId handles, so shared objects and cycles need no ownership games; the stream's
+// own ids are the reader's and writer's business and do not appear here.
+namespace nrbf {
+
+// Handle of an object within its Graph.
+struct ObjectId {
+    std::uint32_t index = 0;
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+// A member's or element's value: null, a primitive, or an object of the graph.
+class Value {
+public:
+    Value() = default;
+    Value(Primitive primitive) : value(std::move(primitive)) {}
+    Value(ObjectId object) : value(object) {}
+
+    bool IsNull() const { return std::holds_alternative<std::monostate>(value); }
+    bool IsPrimitive() const { return std::holds_alternative<Primitive>(value); }
+    bool IsObject() const { return std::holds_alternative<ObjectId>(value); }
+    // Throw std::logic_error for another kind of value.
+    const Primitive& AsPrimitive() const;
+    ObjectId AsObject() const;
+
+    friend bool operator==(const Value&, const Value&) = default;
+
+private:
+    std::variant<std::monostate, Primitive, ObjectId> value;
+};
+
+struct MemberInfo {
+    std::string name;
+    TypeInfo type;
+    friend bool operator==(const MemberInfo&, const MemberInfo&) = default;
+};
+
+// What a class record describes: the type, its library and the members with their types.
+struct ClassInfo {
+    std::string name;
+    std::string libraryName; // empty for a system class (the core library)
+    std::vector<MemberInfo> members;
+
+    std::optional<std::size_t> IndexOf(std::string_view member) const;
+    friend bool operator==(const ClassInfo&, const ClassInfo&) = default;
+};
+
+struct ClassObject {
+    // Shared by every object of the same class record (ClassWithId objects share their metadata's).
+    std::shared_ptr<const ClassInfo> info;
+    std::vector<Value> values; // one per member of info, in member order
+    // A value type: written inside its owner with a negative id, never the target of a reference.
+    bool valueType = false;
+
+    const std::string& TypeName() const { return info->name; }
+    // The value and description of a member by name; nullptr when the class has no such member.
+    const Value* Find(std::string_view member) const;
+    const MemberInfo* FindMember(std::string_view member) const;
+};
+
+// A single-dimensional array; ArraySinglePrimitive, ArraySingleObject and ArraySingleString are the
+// Single arrays of primitive, Object and String elements.
+struct ArrayObject {
+    BinaryArrayType arrayType = BinaryArrayType::Single;
+    TypeInfo elementType;
+    std::int32_t lowerBound = 0; // SingleOffset and JaggedOffset only
+    std::vector<Value> elements;
+};
+
+struct StringObject {
+    std::string value;
+};
+
+using Object = std::variant<ClassObject, ArrayObject, StringObject>;
+
+class Graph {
+public:
+    ObjectId Add(Object object);
+
+    // Throw std::out_of_range for a handle of another graph.
+    Object& Get(ObjectId id);
+    const Object& Get(ObjectId id) const;
+    // nullptr when the object is of another kind.
+    const ClassObject* AsClass(ObjectId id) const;
+    const ArrayObject* AsArray(ObjectId id) const;
+    const StringObject* AsString(ObjectId id) const;
+
+    std::size_t Size() const { return objects.size(); }
+
+    ObjectId Root() const { return root; }
+    void SetRoot(ObjectId id) { root = id; }
+
+private:
+    std::deque<Object> objects; // a deque keeps references stable while objects are added
+    ObjectId root;
+};
+
+} // namespace nrbf

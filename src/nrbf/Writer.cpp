@@ -1,0 +1,417 @@
+#include "nrbf/Writer.h"
+
+#include "nrbf/Utf8.h"
+
+#include <deque>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace nrbf {
+namespace {
+
+constexpr int MaxInlineDepth = 64;
+
+[[noreturn]] void Invalid(const std::string& message) {
+    throw std::invalid_argument("nrbf::Writer: " + message);
+}
+
+// Where a value stands, described only when something is wrong with it.
+struct Where {
+    const std::string* className = nullptr; // a member of this class...
+    const std::string* member = nullptr;
+    std::int32_t arrayId = 0; // ...or an element of this array
+    std::size_t index = 0;
+
+    std::string Describe() const {
+        if (className) {
+            return *className + "." + *member;
+        }
+        return "element " + std::to_string(index) + " of array " + std::to_string(arrayId);
+    }
+};
+
+class StreamWriter {
+public:
+    explicit StreamWriter(const Graph& graph) : graph(graph) {}
+
+    std::vector<std::uint8_t> Run() {
+        if (graph.Size() == 0 || graph.Root().index >= graph.Size()) {
+            Invalid("the graph has no root object");
+        }
+        const ObjectId root = graph.Root();
+        const std::int32_t rootId = Lookup(root).first;
+        U8(static_cast<std::uint8_t>(RecordType::SerializationHeader));
+        I32(rootId);
+        I32(-1);
+        I32(1);
+        I32(0);
+        queue.push_back(root);
+        while (!queue.empty()) {
+            const ObjectId next = queue.front();
+            queue.pop_front();
+            WriteTopLevel(next, ids.at(next.index));
+        }
+        U8(static_cast<std::uint8_t>(RecordType::MessageEnd));
+        return std::move(out);
+    }
+
+private:
+    // --- bytes ---------------------------------------------------------------------------------
+
+    void U8(std::uint8_t v) { out.push_back(v); }
+
+    void Little(std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) {
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    }
+
+    void I32(std::int32_t v) { Little(static_cast<std::uint32_t>(v), 4); }
+
+    void String(const std::string& text) {
+        if (utf8::FindInvalid(text)) {
+            Invalid("a string is not valid UTF-8");
+        }
+        if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            Invalid("a string is too long");
+        }
+        auto length = static_cast<std::uint32_t>(text.size());
+        do {
+            const auto low = static_cast<std::uint8_t>(length & 0x7F);
+            length >>= 7;
+            U8(length ? static_cast<std::uint8_t>(low | 0x80) : low);
+        } while (length);
+        out.insert(out.end(), text.begin(), text.end());
+    }
+
+    void Raw(const Primitive& p) {
+        switch (p.Type()) {
+        case PrimitiveType::Char: {
+            std::string encoded;
+            utf8::Append(encoded, p.AsChar());
+            out.insert(out.end(), encoded.begin(), encoded.end());
+            return;
+        }
+        case PrimitiveType::Decimal:
+            String(p.AsDecimal());
+            return;
+        default:
+            Little(p.Bits(), PrimitiveWireSize(p.Type()));
+        }
+    }
+
+    // --- ids: numbered as the formatter's ObjectWriter numbers them ---------------------------
+    // Every look-up of a referenced object moves the counter on, also for an object that already
+    // has its id, unless it is the object looked up just before; value types take the counter's
+    // value negated; new libraries take the next value too.
+
+    std::int32_t NextId() {
+        if (counter >= std::numeric_limits<std::int32_t>::max()) {
+            Invalid("too many objects");
+        }
+        return static_cast<std::int32_t>(counter++);
+    }
+
+    std::pair<std::int32_t, bool> Lookup(ObjectId object) {
+        if (previous && *previous == object.index) {
+            return {previousId, false};
+        }
+        const std::int32_t fresh = NextId();
+        const auto [it, isNew] = ids.try_emplace(object.index, fresh);
+        previous = object.index;
+        previousId = it->second;
+        return {it->second, isNew};
+    }
+
+    void EnsureLibrary(const std::string& name) {
+        if (name.empty() || libraryIds.contains(name)) {
+            return;
+        }
+        const std::int32_t id = NextId();
+        previous.reset();
+        libraryIds.emplace(name, id);
+        U8(static_cast<std::uint8_t>(RecordType::BinaryLibrary));
+        I32(id);
+        String(name);
+    }
+
+    std::int32_t LibraryId(const std::string& name) const {
+        const auto it = libraryIds.find(name);
+        if (it == libraryIds.end()) {
+            Invalid("library " + name + " is used before it was written");
+        }
+        return it->second;
+    }
+
+    const std::string& LibraryOf(const Object& object) const {
+        static const std::string none;
+        if (const auto* c = std::get_if<ClassObject>(&object)) {
+            return c->info->libraryName;
+        }
+        if (const auto* a = std::get_if<ArrayObject>(&object)) {
+            return a->elementType.binaryType == BinaryType::Class ? a->elementType.libraryName : none;
+        }
+        return none;
+    }
+
+    // --- records -------------------------------------------------------------------------------
+
+    void WriteTopLevel(ObjectId handle, std::int32_t id) {
+        const Object& object = graph.Get(handle);
+        if (const auto* c = std::get_if<ClassObject>(&object)) {
+            EnsureLibrary(c->info ? c->info->libraryName : std::string());
+            WriteClass(*c, id, 0);
+        } else if (const auto* a = std::get_if<ArrayObject>(&object)) {
+            EnsureLibrary(LibraryOf(object));
+            WriteArray(*a, id, 0);
+        } else {
+            WriteString(id, std::get<StringObject>(object).value);
+        }
+    }
+
+    void WriteString(std::int32_t id, const std::string& text) {
+        U8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
+        I32(id);
+        String(text);
+    }
+
+    void WriteAdditionalInfo(const TypeInfo& type) {
+        switch (type.binaryType) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+            if (!IsValuePrimitiveCode(static_cast<std::uint8_t>(type.primitiveType))) {
+                Invalid("undefined primitive type in " + type.Describe());
+            }
+            U8(static_cast<std::uint8_t>(type.primitiveType));
+            break;
+        case BinaryType::SystemClass:
+            String(type.className);
+            break;
+        case BinaryType::Class:
+            String(type.className);
+            I32(LibraryId(type.libraryName));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void WriteClass(const ClassObject& object, std::int32_t id, int depth) {
+        if (!object.info) {
+            Invalid("a class object without class info");
+        }
+        const ClassInfo& info = *object.info;
+        if (object.values.size() != info.members.size()) {
+            Invalid("class " + info.name + " has " + std::to_string(info.members.size()) + " members but " +
+                    std::to_string(object.values.size()) + " values");
+        }
+        // Libraries come before the record whose member types or values need them.
+        for (std::size_t i = 0; i < info.members.size(); ++i) {
+            const TypeInfo& type = info.members[i].type;
+            if (type.binaryType == BinaryType::Primitive) {
+                continue;
+            }
+            if (object.values[i].IsObject()) {
+                EnsureLibrary(LibraryOf(graph.Get(object.values[i].AsObject())));
+            }
+            if (type.binaryType == BinaryType::Class) {
+                EnsureLibrary(type.libraryName);
+            }
+        }
+        // The formatter keeps the first shape it saw under a type name; later objects of another
+        // shape (an empty HashSet has no Elements) get a full record every time.
+        const std::string key = info.name + '\n' + info.libraryName;
+        const auto shape = shapes.find(key);
+        if (shape != shapes.end() && *shape->second.second == info) {
+            U8(static_cast<std::uint8_t>(RecordType::ClassWithId));
+            I32(id);
+            I32(shape->second.first);
+        } else {
+            const bool system = info.libraryName.empty();
+            U8(static_cast<std::uint8_t>(system ? RecordType::SystemClassWithMembersAndTypes
+                                                : RecordType::ClassWithMembersAndTypes));
+            I32(id);
+            String(info.name);
+            I32(static_cast<std::int32_t>(info.members.size()));
+            for (const auto& member : info.members) {
+                String(member.name);
+            }
+            for (const auto& member : info.members) {
+                U8(static_cast<std::uint8_t>(member.type.binaryType));
+            }
+            for (const auto& member : info.members) {
+                WriteAdditionalInfo(member.type);
+            }
+            if (!system) {
+                I32(LibraryId(info.libraryName));
+            }
+            if (shape == shapes.end()) {
+                shapes.emplace(key, std::make_pair(id, object.info));
+            }
+        }
+        for (std::size_t i = 0; i < info.members.size(); ++i) {
+            WriteValue(info.members[i].type, object.values[i], depth,
+                       Where{&info.name, &info.members[i].name});
+        }
+    }
+
+    void WriteValue(const TypeInfo& declared, const Value& value, int depth, const Where& where) {
+        if (declared.binaryType == BinaryType::Primitive) {
+            if (!value.IsPrimitive() || value.AsPrimitive().Type() != declared.primitiveType) {
+                Invalid(where.Describe() + " must hold a " + declared.Describe());
+            }
+            Raw(value.AsPrimitive());
+            return;
+        }
+        if (value.IsNull()) {
+            U8(static_cast<std::uint8_t>(RecordType::ObjectNull));
+            return;
+        }
+        if (value.IsPrimitive()) {
+            if (declared.binaryType != BinaryType::Object) {
+                Invalid(where.Describe() + " holds a primitive but its type is " + declared.Describe());
+            }
+            U8(static_cast<std::uint8_t>(RecordType::MemberPrimitiveTyped));
+            U8(static_cast<std::uint8_t>(value.AsPrimitive().Type()));
+            Raw(value.AsPrimitive());
+            return;
+        }
+        const ObjectId handle = value.AsObject();
+        if (handle.index >= graph.Size()) {
+            Invalid(where.Describe() + " names an object that is not in the graph");
+        }
+        const Object& object = graph.Get(handle);
+        if (declared.binaryType == BinaryType::String && !std::holds_alternative<StringObject>(object)) {
+            Invalid(where.Describe() + " must hold a string");
+        }
+        if ((declared.binaryType == BinaryType::PrimitiveArray ||
+             declared.binaryType == BinaryType::ObjectArray ||
+             declared.binaryType == BinaryType::StringArray) &&
+            !std::holds_alternative<ArrayObject>(object)) {
+            Invalid(where.Describe() + " must hold an array");
+        }
+        if (const auto* text = std::get_if<StringObject>(&object)) {
+            const auto [id, isNew] = Lookup(handle);
+            if (isNew) {
+                WriteString(id, text->value);
+            } else {
+                WriteReference(id);
+            }
+            return;
+        }
+        const auto* inlineObject = std::get_if<ClassObject>(&object);
+        if (inlineObject && inlineObject->valueType) {
+            if (depth >= MaxInlineDepth) {
+                Invalid(where.Describe() + ": value types nested more than " +
+                        std::to_string(MaxInlineDepth) + " deep");
+            }
+            if (!inlineStack.insert(handle.index).second) {
+                Invalid(where.Describe() + ": a value type contains itself");
+            }
+            WriteClass(*inlineObject, -NextId(), depth + 1);
+            inlineStack.erase(handle.index);
+            return;
+        }
+        const auto [id, isNew] = Lookup(handle);
+        if (isNew) {
+            queue.push_back(handle);
+        }
+        WriteReference(id);
+    }
+
+    void WriteReference(std::int32_t id) {
+        U8(static_cast<std::uint8_t>(RecordType::MemberReference));
+        I32(id);
+    }
+
+    void WriteNulls(std::int32_t count) {
+        if (count == 1) {
+            U8(static_cast<std::uint8_t>(RecordType::ObjectNull));
+        } else if (count < 256) {
+            U8(static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256));
+            U8(static_cast<std::uint8_t>(count));
+        } else {
+            U8(static_cast<std::uint8_t>(RecordType::ObjectNullMultiple));
+            I32(count);
+        }
+    }
+
+    void WriteArray(const ArrayObject& array, std::int32_t id, int depth) {
+        const TypeInfo& type = array.elementType;
+        if (array.arrayType == BinaryArrayType::Rectangular ||
+            array.arrayType == BinaryArrayType::RectangularOffset) {
+            Invalid("rectangular arrays are not supported");
+        }
+        if (array.elements.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            Invalid("an array is too long");
+        }
+        const auto length = static_cast<std::int32_t>(array.elements.size());
+        const bool single = array.arrayType == BinaryArrayType::Single;
+        if (single && type.binaryType == BinaryType::Primitive) {
+            U8(static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive));
+            I32(id);
+            I32(length);
+            WriteAdditionalInfo(type);
+        } else if (single && type.binaryType == BinaryType::String) {
+            U8(static_cast<std::uint8_t>(RecordType::ArraySingleString));
+            I32(id);
+            I32(length);
+        } else if (single && type.binaryType == BinaryType::Object) {
+            U8(static_cast<std::uint8_t>(RecordType::ArraySingleObject));
+            I32(id);
+            I32(length);
+        } else {
+            U8(static_cast<std::uint8_t>(RecordType::BinaryArray));
+            I32(id);
+            U8(static_cast<std::uint8_t>(array.arrayType));
+            I32(1);
+            I32(length);
+            if (array.arrayType == BinaryArrayType::SingleOffset ||
+                array.arrayType == BinaryArrayType::JaggedOffset) {
+                I32(array.lowerBound);
+            }
+            U8(static_cast<std::uint8_t>(type.binaryType));
+            WriteAdditionalInfo(type);
+        }
+        std::int32_t nulls = 0;
+        for (std::size_t i = 0; i < array.elements.size(); ++i) {
+            const Value& element = array.elements[i];
+            if (type.binaryType != BinaryType::Primitive && element.IsNull()) {
+                ++nulls;
+                continue;
+            }
+            if (nulls > 0) {
+                WriteNulls(nulls);
+                nulls = 0;
+            }
+            WriteValue(type, element, depth, Where{nullptr, nullptr, id, i});
+        }
+        if (nulls > 0) {
+            WriteNulls(nulls);
+        }
+    }
+
+    const Graph& graph;
+    std::vector<std::uint8_t> out;
+    std::int64_t counter = 1;
+    std::optional<std::uint32_t> previous;
+    std::int32_t previousId = 0;
+    std::unordered_map<std::uint32_t, std::int32_t> ids; // referenced objects and strings
+    std::unordered_map<std::string, std::int32_t> libraryIds;
+    std::unordered_map<std::string, std::pair<std::int32_t, std::shared_ptr<const ClassInfo>>> shapes;
+    std::deque<ObjectId> queue;
+    std::unordered_set<std::uint32_t> inlineStack;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> Writer::Write(const Graph& graph) const {
+    return StreamWriter(graph).Run();
+}
+
+} // namespace nrbf

@@ -1,0 +1,174 @@
+#include "platform/JsonLinesAnalyticsSink.h"
+
+#include "engine/Log.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence starting at text[i], or 0 when it is malformed (overlong
+// forms, surrogates and code points past U+10FFFF included).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) {
+        return 0;
+    }
+    if (byte(i + 1) < low || byte(i + 1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// A JSON string literal; bytes that are not UTF-8 become U+FFFD so the line stays valid JSON.
+void AppendJsonString(std::string& out, std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                out += "\\ufffd";
+                ++i;
+            } else {
+                out.append(text.substr(i, length));
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                out += "\\u00";
+                out.push_back(Hex[c >> 4]);
+                out.push_back(Hex[c & 0x0F]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+        ++i;
+    }
+    out.push_back('"');
+}
+
+// The shortest text that reads back as the same float; JSON has no NaN or infinity, so those are null.
+void AppendJsonNumber(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+} // namespace
+
+JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path path) : path(std::move(path)) {}
+
+std::string JsonLinesAnalyticsSink::ToJsonLine(const AnalyticsEvent& event) {
+    std::string line = "{\"utc\":";
+    AppendJsonString(line, event.Utc.ToIsoString());
+    if (event.Kind == AnalyticsEventKind::Design) {
+        line += ",\"kind\":\"design\",\"id\":";
+        AppendJsonString(line, event.Id);
+        if (event.Value) {
+            line += ",\"value\":";
+            AppendJsonNumber(line, *event.Value);
+        }
+    } else {
+        line += ",\"kind\":\"error\",\"severity\":";
+        AppendJsonString(line, AnalyticsSeverityName(event.Severity));
+        line += ",\"message\":";
+        AppendJsonString(line, event.Message);
+    }
+    line.push_back('}');
+    return line;
+}
+
+void JsonLinesAnalyticsSink::Record(const AnalyticsEvent& event) {
+    const std::string line = ToJsonLine(event) + "\n";
+    // O_APPEND makes the single write land whole at the end, even with another writer on the file.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        ssize_t written = 0;
+        do {
+            written = ::write(fd, line.data(), line.size());
+        } while (written < 0 && errno == EINTR);
+        if (written < 0) {
+            error = errno;
+        } else if (static_cast<std::size_t>(written) != line.size()) {
+            error = ENOSPC;
+        }
+        if (::close(fd) != 0 && error == 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        if (!failing) {
+            engine::Log::Warning("Analytics: cannot append to \"" + path.string() +
+                                 "\": " + std::strerror(error) + "; events are lost until it works again");
+        }
+        failing = true;
+        return;
+    }
+    if (failing) {
+        engine::Log::Info("Analytics: writing \"" + path.string() + "\" works again");
+        failing = false;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,165 @@
+#include "platform/LocalNotifications.h"
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+// Strict UTF-8, so what is kept in a file reads back.
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+LocalNotifications::LocalNotifications(std::vector<NotificationChannel> list) : channels(std::move(list)) {
+    std::set<std::string, std::less<>> ids;
+    for (const NotificationChannel& channel : channels) {
+        if (channel.Id.empty()) {
+            throw std::invalid_argument("the notification channel \"" + channel.Name + "\" has no id");
+        }
+        if (!ids.insert(channel.Id).second) {
+            throw std::invalid_argument("two notification channels have the id \"" + channel.Id + "\"");
+        }
+    }
+}
+
+const NotificationChannel* LocalNotifications::DefaultChannel() const {
+    return channels.empty() ? nullptr : &channels.front();
+}
+
+const NotificationChannel* LocalNotifications::FindChannel(std::string_view id) const {
+    const auto found =
+        std::find_if(channels.begin(), channels.end(), [id](const auto& c) { return c.Id == id; });
+    return found != channels.end() ? &*found : nullptr;
+}
+
+std::optional<LocalNotification> LocalNotifications::CreateNotification() const {
+    if (!DefaultChannel()) {
+        return std::nullopt;
+    }
+    LocalNotification notification;
+    notification.ChannelId = DefaultChannel()->Id;
+    return notification;
+}
+
+void LocalNotifications::Schedule(LocalNotification notification) {
+    if (!IsValidUtf8(notification.Title)) {
+        throw std::invalid_argument("the title of a notification is not valid UTF-8");
+    }
+    const std::string name = "the notification \"" + notification.Title + "\"";
+    if (notification.Title.empty()) {
+        throw std::invalid_argument("a notification needs a title");
+    }
+    if (channels.empty()) {
+        throw std::invalid_argument("cannot schedule " + name + ": no notification channel is registered");
+    }
+    const std::pair<const char*, const std::string*> texts[] = {{"body", &notification.Body},
+                                                                {"group", &notification.Group},
+                                                                {"small icon", &notification.SmallIcon},
+                                                                {"large icon", &notification.LargeIcon},
+                                                                {"channel", &notification.ChannelId}};
+    for (const auto& [field, text] : texts) {
+        if (!IsValidUtf8(*text)) {
+            throw std::invalid_argument(std::string("the ") + field + " of " + name + " is not valid UTF-8");
+        }
+    }
+    if (notification.ChannelId.empty()) {
+        notification.ChannelId = DefaultChannel()->Id;
+    } else if (!FindChannel(notification.ChannelId)) {
+        throw std::invalid_argument(name + " names the unknown channel \"" + notification.ChannelId + "\"");
+    }
+    const engine::DateTime time = notification.DeliveryTime;
+    notification.DeliveryTime = time.Kind() == engine::DateTimeKind::Local
+                                    ? time.ToUniversalTime()
+                                    : engine::DateTime(time.Ticks(), engine::DateTimeKind::Utc);
+    scheduled.push_back(std::move(notification));
+    ScheduledChanged();
+}
+
+void LocalNotifications::DismissAll() {
+    Withdraw(displayed);
+    displayed.clear();
+}
+
+void LocalNotifications::CancelAll() {
+    if (scheduled.empty()) {
+        return;
+    }
+    scheduled.clear();
+    ScheduledChanged();
+}
+
+void LocalNotifications::Update() {
+    if (scheduled.empty()) {
+        return;
+    }
+    const engine::DateTime now = engine::Clock::Now();
+    std::vector<LocalNotification> due;
+    std::erase_if(scheduled, [&](LocalNotification& notification) {
+        if (notification.DeliveryTime > now) {
+            return false;
+        }
+        due.push_back(std::move(notification));
+        return true;
+    });
+    if (due.empty()) {
+        return;
+    }
+    // Forget them first: a crash while showing must not show them again on the next start.
+    ScheduledChanged();
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto& a, const auto& b) { return a.DeliveryTime < b.DeliveryTime; });
+    for (LocalNotification& notification : due) {
+        try {
+            Show(notification, *FindChannel(notification.ChannelId));
+        } catch (const std::exception& e) {
+            engine::Log::Error("Showing the notification \"" + notification.Title + "\" failed: " + e.what());
+        }
+        displayed.push_back(std::move(notification));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/NotificationPump.h"
+
+#include "engine/Scene.h"
+#include "platform/LocalNotifications.h"
+
+namespace platform {
+
+void NotificationPump::OnEnable() {
+    connection = GetScene().BeforeFrame.AddScoped([this] { notifications.Update(); });
+}
+
+void NotificationPump::OnDisable() {
+    connection.Disconnect();
+}
+
+} // namespace platform

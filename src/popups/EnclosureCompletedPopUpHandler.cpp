@@ -1,0 +1,80 @@
+#include "popups/EnclosureCompletedPopUpHandler.h"
+
+#include "engine/Format.h"
+#include "flow/Animal.h"
+#include "flow/Game.h"
+#include "popups/AnimalRenderer.h"
+#include "state/EnclosureData.h"
+#include "state/IslandHooks.h"
+
+#include <string>
+
+namespace zoo {
+
+namespace {
+// Invariant-culture case mapping of the ASCII letters; other characters are kept.
+std::string ToUpperInvariant(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string ToLowerInvariant(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+} // namespace
+
+void EnclosureCompletedPopUpHandler::PostAwake() {
+    PopUpName = "EnclosureCompleted";
+    if (Instance.Get() == this) {
+        // The islands reach the one live handler through the hook slot, whenever they were hooked.
+        IslandHooks::EnclosureCompletedPopUpHandler.OnEnclosureCompleted = [](EnclosureData& data) {
+            if (Instance) {
+                Instance->OnEnclosureCompleted(data);
+            }
+        };
+    }
+}
+
+void EnclosureCompletedPopUpHandler::OnDestroy() {
+    if (Instance.Get() == this) {
+        IslandHooks::EnclosureCompletedPopUpHandler.OnEnclosureCompleted = nullptr;
+    }
+}
+
+void EnclosureCompletedPopUpHandler::OnEnclosureCompleted(EnclosureData& data) {
+    animal = &Game::GetAnimal(data.AnimalKind());
+    enclosure = &data;
+    shown = false;
+}
+
+void EnclosureCompletedPopUpHandler::ShowPopUp() {
+    PopUpHandler::ShowPopUp();
+    view = &ViewOnPopUp<EnclosureCompletedView>("EnclosureCompletedView");
+    shown = true;
+    if (!animal || !enclosure) {
+        return; // no completion recorded in this run: nothing to congratulate on
+    }
+    if (view->Amount) {
+        view->Amount->SetText(engine::Format("{0}/{1}", enclosure->NumAnimals(), enclosure->MaxNumAnimals()));
+    }
+    if (view->AnimalEnclosure) {
+        view->AnimalEnclosure->SetText(ToUpperInvariant(animal->Name()) + "\nENCLOSURE");
+    }
+    if (view->Description) {
+        // The asset's own object name, not the display name.
+        view->Description->SetText(
+            engine::Format("You have completed the {0} enclosure!", ToLowerInvariant(animal->ObjectName())));
+    }
+    AnimalRenderer::RenderAnimal(*animal);
+}
+
+} // namespace zoo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/Object.h"
+#include "popups/EnclosureCompletedView.h"
+#include "popups/PopUpHandler.h"
+
+namespace zoo {
+
+class Animal;
+class EnclosureData;
+
+// Drives "EnclosureCompleted". A completion is recorded when an enclosure fills (OnEnclosureCompleted,
+// reached from every island through IslandHooks) and shown later, once, when the enclosure popup next
+// focuses a full enclosure.
+class EnclosureCompletedPopUpHandler : public PopUpHandler<EnclosureCompletedPopUpHandler> {
+public:
+    // Names the popup "EnclosureCompleted"; the live Instance also fills IslandHooks'
+    // completion-popup slot, so the islands reach it.
+    void PostAwake() override;
+    // Shows the completion recorded last; called only by EnclosurePopUpHandler::ShowPopUp.
+    void ShowPopUp() override;
+    // Records the completion (species and enclosure) and marks it not shown; shows nothing.
+    void OnEnclosureCompleted(EnclosureData& data);
+
+    // Whether the completion recorded last has been shown; true before any completion.
+    bool HasBeenShown() const { return shown; }
+
+    // Empties the IslandHooks slot when the live Instance goes.
+    void OnDestroy() override;
+
+    EnclosureCompletedView* View() const { return view.Get(); }
+
+private:
+    engine::Ref<EnclosureCompletedView> view;
+    const Animal* animal = nullptr;
+    EnclosureData* enclosure = nullptr;
+    bool shown = true;
+};
+
+} // namespace zoo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "popups/FeedAnimalsView.h"
+#include "popups/PopUpHandler.h"
+
+namespace zoo {
+
+// Drives "FeedAnimals", shown when normal play begins and some animal had no health left at start.
+class FeedAnimalsPopUpHandler : public PopUpHandler<FeedAnimalsPopUpHandler> {
+public:
+    // Raised when the popup's button is clicked; the game controller subscribes once at start.
+    engine::Event<> OnButtonClick;
+
+    // Names the popup "FeedAnimals".
+    void PostAwake() override;
+    // The base show, then the view of the popup instance, to whose click a relay to OnButtonClick is
+    // added (on every show, as the Part says).
+    void ShowPopUp() override;
+
+    FeedAnimalsView* View() const { return view.Get(); }
+
+private:
+    engine::Ref<FeedAnimalsView> view;
+};
+
+} // namespace zoo

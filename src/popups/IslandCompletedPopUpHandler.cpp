@@ -1,0 +1,29 @@
+#include "popups/IslandCompletedPopUpHandler.h"
+
+#include "engine/Log.h"
+
+namespace zoo {
+
+void IslandCompletedPopUpHandler::PostAwake() {
+    PopUpName = "IslandCompleted";
+}
+
+void IslandCompletedPopUpHandler::ShowPopUp() {
+    PopUpHandler::ShowPopUp();
+    view = &ViewOnPopUp<IslandCompleteView>("IslandCompleteView");
+    if (view->button) {
+        buttonClicks.push_back(view->button->OnClick.AddScoped([this] { NextLevel(); }));
+    }
+}
+
+void IslandCompletedPopUpHandler::NextLevel() {
+    HidePopUp();
+    engine::Log::Info("WorldUnlocked");
+    OnNextIsland.Raise();
+}
+
+void IslandCompletedPopUpHandler::OnIslandFinished() {
+    ShowPopUp();
+}
+
+} // namespace zoo

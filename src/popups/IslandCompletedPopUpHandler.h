@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "popups/IslandCompleteView.h"
+#include "popups/PopUpHandler.h"
+
+#include <vector>
+
+namespace zoo {
+
+// Drives "IslandCompleted", shown at the end of the island-finished camera sequence; its button moves
+// the game on to the next island.
+class IslandCompletedPopUpHandler : public PopUpHandler<IslandCompletedPopUpHandler> {
+public:
+    // Raised when the player moves on to the next island.
+    engine::Event<> OnNextIsland;
+
+    // Names the popup "IslandCompleted".
+    void PostAwake() override;
+    // The base show, then NextLevel joins the click of the view's button (one more listener on every
+    // show, as the Part says).
+    void ShowPopUp() override;
+    // Hides the popup, logs "WorldUnlocked" and raises OnNextIsland.
+    void NextLevel();
+    // Shows the popup; no game code calls it.
+    void OnIslandFinished();
+
+    IslandCompleteView* View() const { return view.Get(); }
+
+private:
+    engine::Ref<IslandCompleteView> view;
+    // The listeners joined to views' buttons; they end with this handler.
+    std::vector<engine::ScopedConnection> buttonClicks;
+};
+
+} // namespace zoo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "render/DrawList.h"
+#include "render/UiPass.h"
+#include "render/WorldPass.h"
+
+#include <utility>
+#include <vector>
+
+namespace engine {
+class RenderTexture;
+class Scene;
+} // namespace engine
+
+namespace render {
+
+// Everything one frame draws: first the pictures cameras render into textures (a raw image on the
+// screen may show them), then the screen itself.
+struct FramePlan {
+    std::vector<std::pair<engine::RenderTexture*, DrawList>> textureViews;
+    DrawList screen;
+};
+
+// Builds a frame's draw lists from a scene, with no knowledge of the back end that draws them.
+class FrameRenderer {
+public:
+    explicit FrameRenderer(const TextMeasurer& measurer) : ui(measurer) {}
+
+    // The screen is `width` x `height` pixels; screen cameras and canvases must already have that size.
+    void Build(const engine::Scene& scene, int width, int height, FramePlan& plan);
+
+private:
+    WorldPass world;
+    UiPass ui;
+    std::size_t texturesUsed = 0;
+};
+
+} // namespace render

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "render/FrameRenderer.h"
+#include "render/SdlBackend.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+
+namespace render {
+
+// Draws a scene into a surface in memory with SDL's software renderer: screenshots and tests
+// need no display.
+class OffscreenRenderer {
+public:
+    // Throws std::runtime_error when SDL or the font cannot be set up.
+    OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // Draws the scene as it is now and returns 8-bit RGBA, top row first.
+    std::vector<std::uint8_t> Draw(const engine::Scene& scene);
+    void WritePng(const engine::Scene& scene, const std::filesystem::path& path);
+
+private:
+    int width;
+    int height;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<FrameRenderer> frames;
+    FramePlan plan;
+};
+
+} // namespace render

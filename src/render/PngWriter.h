@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace render {
+
+// Encodes 8-bit RGBA pixels (row by row, top row first) as a PNG file. The data is stored with
+// uncompressed deflate blocks: screenshots are rare, and this keeps the front end free of codecs.
+std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::uint8_t> rgba);
+
+// Writes the PNG atomically; throws engine::FileWriteError naming the file.
+void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgba);
+
+} // namespace render

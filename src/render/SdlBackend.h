@@ -1,0 +1,69 @@
+#pragma once
+
+#include "render/DrawList.h"
+#include "render/FrameRenderer.h"
+#include "render/TextMeasurer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace render {
+
+// Draws frame plans with an SDL renderer: a window's accelerated renderer or a software renderer on
+// an off-screen surface (screenshots without a display). Text uses SDL_ttf with a cache of drawn runs.
+class SdlBackend final : public TextMeasurer {
+public:
+    // Throws std::runtime_error naming the font when it cannot be loaded.
+    SdlBackend(SDL_Renderer* renderer, const std::filesystem::path& fontPath,
+               const std::filesystem::path& boldFontPath);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void Draw(const FramePlan& plan);
+    // The current picture of the screen as 8-bit RGBA, top row first.
+    std::vector<std::uint8_t> ReadPixels(int& width, int& height);
+
+    float Width(std::string_view text, float pixelSize, bool bold) const override;
+    float LineHeight(float pixelSize) const override;
+
+    // The first font file of the usual places that exists, or an empty path.
+    static std::filesystem::path FindFont(bool bold);
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = ~0ull;
+        bool target = false;
+    };
+
+    void Execute(const DrawList& list, int targetHeight);
+    void DrawText(const DrawCommand& command);
+    TTF_Font* Font(float pixelSize, bool bold) const;
+    SDL_Texture* TextureFor(const engine::RenderTexture& texture, bool asTarget);
+    void EvictText();
+
+    SDL_Renderer* renderer;
+    std::string fontPath;
+    std::string boldFontPath;
+    mutable std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    std::unordered_map<std::string, CachedText> texts;
+    std::unordered_map<const engine::RenderTexture*, CachedTexture> textures;
+    std::vector<SDL_Vertex> scratch;
+    std::uint64_t frame = 0;
+};
+
+} // namespace render

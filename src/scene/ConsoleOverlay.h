@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/TextLabel.h"
+
+namespace platform {
+class DeveloperConsole;
+}
+
+namespace zoo {
+
+// Draws the developer console and feeds it the keyboard: the backquote opens it (development builds
+// only), typed text and the editing keys go to its line while it is open.
+class ConsoleOverlay : public engine::Component {
+public:
+    platform::DeveloperConsole* Console = nullptr;
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::TextLabel> output;
+    engine::Ref<engine::TextLabel> inputLine;
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    std::vector<engine::ScopedConnection> connections;
+};
+
+} // namespace zoo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Json.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
+#include "scene/ContentError.h"
+#include "state/AnimalKind.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zoo {
+
+// A value of a content file together with where it stands, so every accessor can fail with a
+// message naming the file and the field. Nodes share the parsed document.
+class ContentNode {
+public:
+    // Reads and parses `folder/name`; throws ContentError naming the file.
+    static ContentNode Load(const std::filesystem::path& folder, const std::string& name);
+    static ContentNode FromText(std::string_view text, std::string file);
+
+    const std::string& Path() const { return path; }
+    const engine::Json& Value() const { return *value; }
+
+    ContentNode operator[](std::string_view key) const;
+    ContentNode At(std::size_t index) const;
+    std::optional<ContentNode> Optional(std::string_view key) const;
+    bool Has(std::string_view key) const { return value->Find(key) != nullptr; }
+    std::size_t Size() const;
+
+    std::string String() const;
+    int Int() const;
+    float Float() const;
+    bool Bool() const;
+    engine::Vector2 Vector2() const;
+    engine::Vector3 Vector3() const;
+    engine::Color Color() const;
+    zoo::AnimalKind Kind() const;
+
+    // Optional fields with a default.
+    std::string String(std::string_view key, std::string fallback) const;
+    float Float(std::string_view key, float fallback) const;
+    int Int(std::string_view key, int fallback) const;
+    bool Bool(std::string_view key, bool fallback) const;
+
+    [[noreturn]] void Fail(const std::string& problem) const;
+
+private:
+    ContentNode(std::shared_ptr<const engine::Json> document, const engine::Json* value, std::string file,
+                std::string path);
+
+    std::shared_ptr<const engine::Json> document;
+    const engine::Json* value;
+    std::string file;
+    std::string path;
+};
+
+} // namespace zoo

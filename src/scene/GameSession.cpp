@@ -1,0 +1,228 @@
+#include "scene/GameSession.h"
+
+#include "engine/AddressOpener.h"
+#include "engine/Application.h"
+#include "engine/Format.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Popup.h"
+#include "engine/PopupCatalogue.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/TextLabel.h"
+#include "flow/EnclosureCameraHandler.h"
+#include "flow/Game.h"
+#include "flow/OnboardingDialogContent.h"
+#include "flow/TypewriterText.h"
+#include "platform/AdMediation.h"
+#include "platform/AnalyticsService.h"
+#include "platform/DeveloperConsole.h"
+#include "state/EnclosureData.h"
+#include "state/GameData.h"
+
+#include <stdexcept>
+
+namespace zoo {
+
+GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
+    if (options.headless) {
+        clock = std::make_unique<engine::SettableClock>(engine::Clock::Current().UtcNow());
+        engine::Clock::SetCurrent(clock.get());
+    }
+    engine::Log::SetStderrEnabled(options.logToStderr);
+    engine::Application::Settings settings;
+    settings.ProductName = "Zoo Isles";
+    settings.CompanyFolder = "ostrel";
+    settings.ProductFolder = "zoo-isles";
+    settings.DataFolder = options.dataFolder;
+    application = std::make_unique<engine::Application>(std::move(settings));
+    if (options.headless) {
+        application->SetAddressOpener(engine::AddressOpener::Logging());
+    }
+    engine::Log::OpenFile(application->DataFolder() / "player.log");
+    platform::AnalyticsService::SetDataFolder(application->DataFolder());
+    if (options.seed) {
+        engine::Random::Shared().Seed(*options.seed);
+    }
+}
+
+GameSession::~GameSession() {
+    runner.reset();
+    scene.reset();
+    console.reset();
+    ads.reset();
+    engine::Log::CloseFile();
+    if (clock && &engine::Clock::Current() == clock.get()) {
+        engine::Clock::SetCurrent(nullptr);
+    }
+}
+
+void GameSession::MakeServices() {
+    ads = std::make_unique<platform::AdMediation>();
+    console = std::make_unique<platform::DeveloperConsole>(application->IsDevelopmentBuild());
+    ads->AddConsoleCommands(*console);
+}
+
+void GameSession::Start() {
+    if (scene) {
+        return;
+    }
+    MakeServices();
+    SceneServices services;
+    services.application = application.get();
+    services.ads = ads.get();
+    services.console = console.get();
+    services.memoryNotifications = options.memoryNotifications;
+    scene = std::make_unique<GameScene>(options.contentFolder, services, options.width, options.height);
+    runner = std::make_unique<engine::FrameRunner>(scene->Scene());
+    runner->AdvanceClockWithFrames(clock.get());
+    fingerDown = false;
+}
+
+void GameSession::Restart() {
+    runner.reset();
+    scene.reset();
+    Start();
+}
+
+GameScene& GameSession::Scene() {
+    if (!scene) {
+        throw std::logic_error("the game has not started");
+    }
+    return *scene;
+}
+
+engine::FrameRunner& GameSession::Runner() {
+    if (!runner) {
+        throw std::logic_error("the game has not started");
+    }
+    return *runner;
+}
+
+void GameSession::Resize(int width, int height) {
+    options.width = width;
+    options.height = height;
+    if (scene) {
+        scene->Resize(width, height);
+    }
+}
+
+namespace {
+engine::Input& InputOf(GameScene& scene) {
+    engine::Input* input = engine::Input::Of(scene.Scene());
+    if (!input) {
+        throw std::logic_error("the scene has no input");
+    }
+    return *input;
+}
+} // namespace
+
+void GameSession::Press(engine::Vector2 screen) {
+    if (fingerDown) {
+        Release(screen);
+    }
+    InputOf(Scene()).PressFinger(0, screen);
+    fingerDown = true;
+}
+
+void GameSession::Move(engine::Vector2 screen) {
+    if (fingerDown) {
+        InputOf(Scene()).MoveFinger(0, screen);
+    }
+}
+
+void GameSession::Release(engine::Vector2 screen) {
+    if (fingerDown) {
+        InputOf(Scene()).ReleaseFinger(0, screen);
+        fingerDown = false;
+    }
+}
+
+void GameSession::Pause(bool paused) {
+    Scene().Scene().SendApplicationPause(paused);
+}
+
+void GameSession::Focus(bool focused) {
+    Scene().Scene().SendApplicationFocus(focused);
+}
+
+std::string GameSession::Query(const std::string& name, const std::vector<std::string>& arguments) const {
+    auto expectArguments = [&](std::size_t count, const char* form) {
+        if (arguments.size() != count) {
+            throw std::invalid_argument(std::string("expected \"") + form + "\"");
+        }
+    };
+    if (!Game::Instance) {
+        throw std::logic_error("the game controller is not running");
+    }
+    const GameData& data = Game::Instance->Data();
+    auto enclosure = [&](const std::string& kindName) -> const EnclosureData& {
+        const auto kind = ParseAnimalKind(kindName);
+        const EnclosureData* found = kind ? data.GetEnclosuresByAnimal(*kind) : nullptr;
+        if (!found) {
+            throw std::invalid_argument("no enclosure of \"" + kindName + "\"");
+        }
+        return *found;
+    };
+    if (name == "boxes") {
+        expectArguments(0, "boxes");
+        return std::to_string(data.RemainingBoxes());
+    }
+    if (name == "food") {
+        expectArguments(0, "food");
+        return std::to_string(data.CurrentFoodCount);
+    }
+    if (name == "island") {
+        expectArguments(0, "island");
+        return std::to_string(data.CurrentIslandIndex);
+    }
+    if (name == "step") {
+        expectArguments(0, "step");
+        return std::to_string(data.TutorialStep);
+    }
+    if (name == "animals") {
+        expectArguments(1, "animals KIND");
+        return std::to_string(enclosure(arguments[0]).NumAnimals());
+    }
+    if (name == "health") {
+        expectArguments(2, "health KIND SLOT");
+        const EnclosureData& e = enclosure(arguments[0]);
+        int slot = -1;
+        try {
+            slot = std::stoi(arguments[1]);
+        } catch (const std::exception&) {
+        }
+        if (slot < 0 || slot >= e.MaxNumAnimals()) {
+            throw std::invalid_argument("no slot \"" + arguments[1] + "\" in the " + arguments[0] +
+                                        " enclosure");
+        }
+        return engine::Format("{0}", e.GetRoundedAnimalHealth(slot));
+    }
+    if (name == "popup") {
+        expectArguments(1, "popup NAME");
+        const engine::Popup* popup = engine::PopupCatalogue::Current().FindLive(arguments[0]);
+        if (!popup || popup->IsHidden()) {
+            return "hidden";
+        }
+        return popup->IsShowing() ? "showing" : popup->IsVisible() ? "visible" : "hiding";
+    }
+    if (name == "focused") {
+        expectArguments(0, "focused");
+        const EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance;
+        return focus && focus->IsFocused() ? std::string(AnimalKindName(focus->ChosenAnimal())) : "none";
+    }
+    if (name == "dialogue") {
+        const OnboardingDialogContent* box = OnboardingDialogContent::instance;
+        if (!box || !box->typer || !box->typer->textmesh) {
+            return "";
+        }
+        std::string text = box->typer->textmesh->Text();
+        while (!text.empty() && text.back() == ' ') {
+            text.pop_back();
+        }
+        return text;
+    }
+    throw std::invalid_argument("unknown query \"" + name + "\"");
+}
+
+} // namespace zoo

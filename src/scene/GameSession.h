@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/FrameRunner.h"
+#include "engine/SettableClock.h"
+#include "engine/Vector2.h"
+#include "scene/GameScene.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Application;
+}
+namespace platform {
+class AdMediation;
+class DeveloperConsole;
+} // namespace platform
+
+namespace zoo {
+
+struct SessionOptions {
+    // Empty: the user's default data folder.
+    std::filesystem::path dataFolder;
+    std::filesystem::path contentFolder;
+    int width = 1280;
+    int height = 720;
+    // Headless runs use a settable clock that moves with the frames (60 a second of game time) and
+    // write opened addresses to the log instead of opening them.
+    bool headless = false;
+    std::optional<std::uint64_t> seed;
+    bool logToStderr = true;
+    bool memoryNotifications = false;
+};
+
+// One run of the game: the platform services, the scene built from content and the data folder,
+// and, when headless, the settable clock that moves with its frames. A restart ends the scene and
+// builds a new one from the data folder, as a relaunch would.
+class GameSession {
+public:
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Builds the scene (the first frame then runs the game's start).
+    void Start();
+    void Restart();
+    bool IsStarted() const { return static_cast<bool>(scene); }
+
+    GameScene& Scene();
+    engine::FrameRunner& Runner();
+    // The settable clock of a headless run, nullptr with the system clock.
+    engine::SettableClock* Clock() { return clock.get(); }
+    engine::Application& App() { return *application; }
+    platform::AdMediation& Ads() { return *ads; }
+    platform::DeveloperConsole& Console() { return *console; }
+    const SessionOptions& Options() const { return options; }
+
+    void Resize(int width, int height);
+    // A finger through the input path, delivered on the next frame.
+    void Press(engine::Vector2 screen);
+    void Move(engine::Vector2 screen);
+    void Release(engine::Vector2 screen);
+    void Pause(bool paused);
+    void Focus(bool focused);
+
+    // A game value by the names scripted play uses (boxes, food, island, step, animals KIND,
+    // health KIND SLOT, popup NAME, focused, dialogue); throws std::invalid_argument for an unknown
+    // query or bad arguments.
+    std::string Query(const std::string& name, const std::vector<std::string>& arguments) const;
+
+private:
+    void MakeServices();
+
+    SessionOptions options;
+    std::unique_ptr<engine::SettableClock> clock;
+    std::unique_ptr<engine::Application> application;
+    std::unique_ptr<platform::AdMediation> ads;
+    std::unique_ptr<platform::DeveloperConsole> console;
+    std::unique_ptr<GameScene> scene;
+    std::unique_ptr<engine::FrameRunner> runner;
+    bool fingerDown = false;
+};
+
+} // namespace zoo

@@ -1,0 +1,27 @@
+#include "scene/LeaveControl.h"
+
+#include "flow/EnclosureCameraHandler.h"
+
+namespace zoo {
+
+void LeaveControl::Start() {
+    if (button) {
+        click = button->OnClick.AddScoped([] {
+            if (EnclosureCameraHandler::Instance) {
+                EnclosureCameraHandler::Instance->FocusOut();
+            }
+        });
+    }
+}
+
+void LeaveControl::LateUpdate() {
+    if (!button) {
+        return;
+    }
+    const bool focused = EnclosureCameraHandler::Instance && EnclosureCameraHandler::Instance->IsFocused();
+    if (button->GetGameObject().ActiveSelf() != focused) {
+        button->GetGameObject().SetActive(focused);
+    }
+}
+
+} // namespace zoo

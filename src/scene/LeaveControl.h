@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+
+namespace zoo {
+
+// The on-screen control that leaves an enclosure: shown while the view is in one, bound to the
+// camera focus's FocusOut. It lets the player out whatever popup took the enclosure popup's place.
+class LeaveControl : public engine::Component {
+public:
+    engine::Ref<engine::Button> button;
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    engine::ScopedConnection click;
+};
+
+} // namespace zoo

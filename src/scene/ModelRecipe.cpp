@@ -1,0 +1,56 @@
+#include "scene/ModelRecipe.h"
+
+#include "engine/MeshRenderer.h"
+#include "engine/Scene.h"
+#include "scene/ContentNode.h"
+
+namespace zoo {
+
+ModelRecipe ModelRecipe::Read(const ContentNode& node) {
+    ModelRecipe recipe;
+    if (node.Size() == 0) {
+        node.Fail("a model needs at least one part");
+    }
+    for (std::size_t i = 0; i < node.Size(); ++i) {
+        const ContentNode p = node.At(i);
+        Part part;
+        part.name = p.String("name", "Part" + std::to_string(i));
+        const auto shapeNode = p["shape"];
+        const auto shape = engine::Mesh::ShapeFromName(shapeNode.String());
+        if (!shape) {
+            shapeNode.Fail("unknown shape \"" + shapeNode.String() + "\"");
+        }
+        part.shape = *shape;
+        part.position = p["position"].Vector3();
+        if (const auto rotation = p.Optional("rotation")) {
+            part.rotation = rotation->Vector3();
+        }
+        if (const auto scale = p.Optional("scale")) {
+            part.scale = scale->Vector3();
+        }
+        part.color = p["color"].Color();
+        recipe.parts.push_back(std::move(part));
+    }
+    return recipe;
+}
+
+engine::GameObject& ModelRecipe::Build(engine::GameObject& root, float scale) const {
+    engine::Scene& scene = root.GetScene();
+    engine::GameObject& model = scene.CreateGameObject("Model", &root.GetTransform());
+    model.SetLayer(root.Layer());
+    model.GetTransform().SetLocalScale(engine::Vector3::One() * scale);
+    for (const Part& part : parts) {
+        engine::GameObject& piece = scene.CreateGameObject(part.name, &model.GetTransform());
+        piece.SetLayer(root.Layer());
+        engine::Transform& t = piece.GetTransform();
+        t.SetLocalPosition(part.position);
+        t.SetLocalRotation(engine::Quaternion::Euler(part.rotation));
+        t.SetLocalScale(part.scale);
+        auto& renderer = piece.AddComponent<engine::MeshRenderer>();
+        renderer.SetShape(part.shape);
+        renderer.SetColor(part.color);
+    }
+    return model;
+}
+
+} // namespace zoo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Mesh.h"
+#include "engine/Quaternion.h"
+#include "engine/Template.h"
+#include "engine/Vector3.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace zoo {
+
+class ContentNode;
+
+// A low-poly figure made of primitives, as content describes it: each part a shape with its
+// placement and colour, all under one "Model" object so an animator can move the figure as a whole.
+class ModelRecipe {
+public:
+    struct Part {
+        std::string name;
+        engine::PrimitiveShape shape = engine::PrimitiveShape::Box;
+        engine::Vector3 position;
+        engine::Vector3 rotation; // euler degrees
+        engine::Vector3 scale = engine::Vector3::One();
+        engine::Color color;
+    };
+
+    // Reads an array of parts; throws ContentError naming the bad field.
+    static ModelRecipe Read(const ContentNode& parts);
+
+    void AddPart(Part part) { parts.push_back(std::move(part)); }
+    const std::vector<Part>& Parts() const { return parts; }
+
+    // Builds the figure under `root` as a child named "Model", scaled uniformly; returns that child.
+    engine::GameObject& Build(engine::GameObject& root, float scale = 1) const;
+
+private:
+    std::vector<Part> parts;
+};
+
+} // namespace zoo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zoo {
+
+class GameSession;
+
+// A script line that cannot run or an expectation that does not hold; the message names the line.
+class ScriptError : public std::runtime_error {
+public:
+    enum class Kind { BadLine, FailedExpectation };
+    ScriptError(Kind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
+    Kind GetKind() const { return kind; }
+
+private:
+    Kind kind;
+};
+
+// Plays a script against a session, line by line (see the README for the lines, targets and
+// queries). The scene starts at the first line that needs it, so `seed` and `clock` lines before it
+// shape the run from its first frame.
+class ScriptRunner {
+public:
+    using ScreenshotWriter = std::function<void(GameSession&, const std::filesystem::path&)>;
+
+    ScriptRunner(GameSession& session, ScreenshotWriter screenshots);
+
+    // Throws ScriptError; `origin` names the script in messages.
+    void Run(std::istream& script, const std::string& origin);
+    void RunLine(const std::string& line);
+
+    int LineNumber() const { return lineNumber; }
+
+private:
+    void Execute(const std::string& line);
+    void EnsureStarted();
+    void Tap(const std::string& target);
+    void Drag(const std::string& target, float dx, float dy);
+    bool Holds(const std::string& query, std::string& actual, std::string& expected);
+    [[noreturn]] void Bad(const std::string& problem) const;
+
+    GameSession& session;
+    ScreenshotWriter screenshots;
+    std::string origin = "script";
+    int lineNumber = 0;
+};
+
+} // namespace zoo

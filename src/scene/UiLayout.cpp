@@ -1,0 +1,180 @@
+#include "scene/UiLayout.h"
+
+#include "engine/Button.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/Layers.h"
+#include "engine/RawImage.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/TextLabel.h"
+#include "scene/ContentNode.h"
+
+namespace zoo {
+
+namespace {
+
+engine::ImageShape ShapeOf(const ContentNode& node) {
+    static const std::map<std::string, engine::ImageShape, std::less<>> shapes = {
+        {"Rect", engine::ImageShape::Rect},
+        {"RoundedRect", engine::ImageShape::RoundedRect},
+        {"Circle", engine::ImageShape::Circle},
+        {"Star", engine::ImageShape::Star},
+        {"Heart", engine::ImageShape::Heart},
+        {"Cross", engine::ImageShape::Cross},
+        {"Exclamation", engine::ImageShape::Exclamation},
+        {"ArrowPointer", engine::ImageShape::ArrowPointer},
+        {"Skull", engine::ImageShape::Skull},
+    };
+    const std::string name = node.String();
+    const auto it = shapes.find(name);
+    if (it == shapes.end()) {
+        node.Fail("unknown image shape \"" + name + "\"");
+    }
+    return it->second;
+}
+
+engine::FillMethod FillOf(const ContentNode& node) {
+    const std::string name = node.String();
+    if (name == "Horizontal") {
+        return engine::FillMethod::Horizontal;
+    }
+    if (name == "Vertical") {
+        return engine::FillMethod::Vertical;
+    }
+    if (name == "Radial") {
+        return engine::FillMethod::Radial;
+    }
+    node.Fail("unknown fill method \"" + name + "\"");
+}
+
+engine::TextAnchor AlignOf(const ContentNode& node) {
+    static const std::map<std::string, engine::TextAnchor, std::less<>> anchors = {
+        {"UpperLeft", engine::TextAnchor::UpperLeft},       {"UpperCenter", engine::TextAnchor::UpperCenter},
+        {"UpperRight", engine::TextAnchor::UpperRight},     {"MiddleLeft", engine::TextAnchor::MiddleLeft},
+        {"MiddleCenter", engine::TextAnchor::MiddleCenter}, {"MiddleRight", engine::TextAnchor::MiddleRight},
+        {"LowerLeft", engine::TextAnchor::LowerLeft},       {"LowerCenter", engine::TextAnchor::LowerCenter},
+        {"LowerRight", engine::TextAnchor::LowerRight},
+    };
+    const std::string name = node.String();
+    const auto it = anchors.find(name);
+    if (it == anchors.end()) {
+        node.Fail("unknown alignment \"" + name + "\"");
+    }
+    return it->second;
+}
+
+} // namespace
+
+engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& parent,
+                                    const TextureTable& textures) {
+    engine::Scene& scene = parent.GetScene();
+    engine::GameObject& object = scene.CreateGameObject(node["name"].String(), &parent);
+    object.SetLayer(engine::Layers::UI);
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    if (node.Bool("stretch", false)) {
+        rect.Stretch();
+    } else {
+        engine::Vector2 anchorMin{0.5f, 0.5f};
+        engine::Vector2 anchorMax{0.5f, 0.5f};
+        if (const auto anchor = node.Optional("anchor")) {
+            anchorMin = anchorMax = anchor->Vector2();
+        }
+        if (const auto min = node.Optional("anchorMin")) {
+            anchorMin = min->Vector2();
+        }
+        if (const auto max = node.Optional("anchorMax")) {
+            anchorMax = max->Vector2();
+        }
+        if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y) {
+            node.Fail("anchorMin lies beyond anchorMax");
+        }
+        rect.SetAnchors(anchorMin, anchorMax);
+        if (const auto size = node.Optional("size")) {
+            rect.SetSizeDelta(size->Vector2());
+        }
+    }
+    if (const auto pivot = node.Optional("pivot")) {
+        rect.SetPivot(pivot->Vector2());
+    }
+    if (const auto position = node.Optional("position")) {
+        rect.SetAnchoredPosition(position->Vector2());
+    }
+    if (const auto scale = node.Optional("scale")) {
+        const engine::Vector2 s = scale->Vector2();
+        object.GetTransform().SetLocalScale({s.x, s.y, 1});
+    }
+    if (const auto group = node.Optional("group")) {
+        auto& g = object.AddComponent<engine::CanvasGroup>();
+        g.SetAlpha(group->Float("alpha", 1));
+        g.SetInteractable(group->Bool("interactable", true));
+        g.SetBlocksTouches(group->Bool("blocksTouches", true));
+    }
+    if (const auto image = node.Optional("image")) {
+        auto& img = object.AddComponent<engine::Image>();
+        if (const auto shape = image->Optional("shape")) {
+            img.SetShape(ShapeOf(*shape));
+        }
+        if (const auto color = image->Optional("color")) {
+            img.SetColor(color->Color());
+        }
+        img.SetCornerRadius(image->Float("radius", 0));
+        img.SetFillAmount(image->Float("fill", 1));
+        if (const auto method = image->Optional("fillMethod")) {
+            img.SetFillMethod(FillOf(*method));
+        }
+        img.SetRaycastTarget(image->Bool("raycast", true));
+    }
+    if (const auto raw = node.Optional("rawImage")) {
+        auto& img = object.AddComponent<engine::RawImage>();
+        // Without a texture the game sets one at run time (an offer's preview, say).
+        if (const auto textureNode = raw->Optional("texture")) {
+            const auto it = textures.find(textureNode->String());
+            if (it == textures.end()) {
+                textureNode->Fail("unknown render texture \"" + textureNode->String() + "\"");
+            }
+            img.SetTexture(it->second);
+        }
+        if (const auto color = raw->Optional("color")) {
+            img.SetColor(color->Color());
+        }
+        img.SetRaycastTarget(raw->Bool("raycast", false));
+    }
+    if (const auto text = node.Optional("text")) {
+        auto& label = object.AddComponent<engine::TextLabel>();
+        label.SetFontSize(text->Float("size", 36));
+        if (const auto color = text->Optional("color")) {
+            label.SetColor(color->Color());
+        }
+        if (const auto align = text->Optional("align")) {
+            label.SetAlignment(AlignOf(*align));
+        }
+        label.SetBold(text->Bool("bold", false));
+        label.SetText(text->String("text", ""));
+    }
+    if (node.Bool("button", false)) {
+        object.AddComponent<engine::Button>();
+    }
+    if (const auto children = node.Optional("children")) {
+        for (std::size_t i = 0; i < children->Size(); ++i) {
+            Build(children->At(i), object.GetTransform(), textures);
+        }
+    }
+    if (!node.Bool("active", true)) {
+        object.SetActive(false);
+    }
+    return object;
+}
+
+engine::GameObject& UiLayout::Require(engine::GameObject& root, const std::string& name) {
+    if (root.Name() == name) {
+        return root;
+    }
+    engine::Transform* found = root.GetTransform().FindDeep(name);
+    if (!found) {
+        throw ContentError("layout \"" + root.Name() + "\" has no \"" + name + "\", which the game needs");
+    }
+    return found->GetGameObject();
+}
+
+} // namespace zoo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace engine {
+class GameObject;
+class RenderTexture;
+class Transform;
+} // namespace engine
+
+namespace zoo {
+
+class ContentNode;
+
+// Builds a tree of UI objects from a layout node of content:
+//   { "name": "Panel", "anchor": [0.5, 0.5] | "anchorMin"/"anchorMax", "pivot": [x, y],
+//     "position": [x, y], "size": [w, h], "stretch": true, "scale": [x, y], "active": false,
+//     "image": { "shape": "RoundedRect", "color": "#RRGGBB", "radius": 24, "fill": 1,
+//                "fillMethod": "Horizontal", "raycast": true },
+//     "text": { "text": "...", "size": 40, "color": "#RRGGBB", "align": "MiddleCenter", "bold": true },
+//     "rawImage": { "texture": "AnimalRender", "color": "#FFFFFF" },
+//     "button": true, "group": { "alpha": 1, "interactable": true, "blocksTouches": true },
+//     "children": [ ... ] }
+// Raw images name their render texture in `textures`. Errors name the file and the field.
+class UiLayout {
+public:
+    using TextureTable = std::map<std::string, engine::RenderTexture*, std::less<>>;
+
+    static engine::GameObject& Build(const ContentNode& node, engine::Transform& parent,
+                                     const TextureTable& textures = {});
+
+    // The object of that name below `root` (depth first); throws ContentError naming the layout
+    // when a control the game needs is missing.
+    static engine::GameObject& Require(engine::GameObject& root, const std::string& name);
+    template <class T> static T& RequireComponent(engine::GameObject& root, const std::string& name);
+};
+
+} // namespace zoo
+
+#include "engine/GameObject.h"
+#include "scene/ContentError.h"
+
+namespace zoo {
+
+template <class T> T& UiLayout::RequireComponent(engine::GameObject& root, const std::string& name) {
+    engine::GameObject& object = Require(root, name);
+    T* component = object.GetComponent<T>();
+    if (!component) {
+        throw ContentError("layout \"" + root.Name() + "\": \"" + name +
+                           "\" lacks the component the game needs");
+    }
+    return *component;
+}
+
+} // namespace zoo

@@ -1,0 +1,37 @@
+#include "services/BoxesConsoleCommand.h"
+
+#include "engine/Format.h"
+#include "engine/GameObject.h"
+#include "flow/Game.h"
+#include "platform/DeveloperConsole.h"
+#include "state/GameData.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zoo {
+
+namespace {
+constexpr std::string_view CommandName = "Boxes";
+
+std::string AddBoxes(std::string_view /*arguments*/) {
+    if (!Game::Instance) {
+        throw std::runtime_error("there is no game running to add boxes to");
+    }
+    GameData& data = Game::Instance->Data();
+    data.AddBoxes(BoxesConsoleCommand::BoxesPerCommand);
+    return engine::Format("{0} of {1} boxes", data.RemainingBoxes(), data.MaxBoxes());
+}
+} // namespace
+
+void BoxesConsoleCommand::Start() {
+    if (!Console) {
+        throw std::logic_error("BoxesConsoleCommand on \"" + GetGameObject().Name() + "\" has no console");
+    }
+    if (!Console->HasCommand(CommandName)) {
+        Console->AddCommand(std::string(CommandName), "Add boxes", AddBoxes);
+    }
+}
+
+} // namespace zoo

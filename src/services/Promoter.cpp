@@ -1,0 +1,11 @@
+#include "services/Promoter.h"
+
+#include "engine/Application.h"
+
+namespace zoo {
+
+void Promoter::OpenURL(const std::string& url) {
+    engine::Application::Current().OpenURL(url);
+}
+
+} // namespace zoo

@@ -1,0 +1,525 @@
+#include "state/SaveCodec.h"
+
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
+#include "state/SaveTypeNames.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace zoo {
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::ClassInfo;
+using nrbf::ClassObject;
+using nrbf::Graph;
+using nrbf::ObjectId;
+using nrbf::Primitive;
+using nrbf::PrimitiveType;
+using nrbf::TypeInfo;
+using nrbf::Value;
+using namespace savenames;
+
+// --- encoding ------------------------------------------------------------------------------------
+
+std::shared_ptr<const ClassInfo> MakeClass(std::string name, std::string library,
+                                           std::vector<nrbf::MemberInfo> members) {
+    return std::make_shared<const ClassInfo>(
+        ClassInfo{std::move(name), std::move(library), std::move(members)});
+}
+
+class Encoder {
+public:
+    std::vector<std::uint8_t> Run(const sGameData& data) {
+        ClassObject root;
+        root.info = gameInfo;
+        root.values = {Primitive::Boolean(data.waitingReward),
+                       Primitive::DateTime(data.rewardOnTime.ToBinaryRaw()),
+                       Primitive::DateTime(data.fillUpTime.ToBinaryRaw()),
+                       Primitive::Int32(data.remainingBoxes),
+                       Primitive::Int32(data.currentIslandId),
+                       Dictionary(data.enclosures),
+                       Primitive::Int32(data.tutorialStep),
+                       Primitive::Int32(data.foodCount)};
+        graph.SetRoot(graph.Add(std::move(root)));
+        return nrbf::WriteGraph(graph);
+    }
+
+private:
+    static TypeInfo Int32() { return TypeInfo::Primitive(PrimitiveType::Int32); }
+
+    ObjectId Add(std::shared_ptr<const ClassInfo> info, std::vector<Value> values, bool valueType = false) {
+        ClassObject object;
+        object.info = std::move(info);
+        object.values = std::move(values);
+        object.valueType = valueType;
+        return graph.Add(std::move(object));
+    }
+
+    ObjectId PrimitiveArray(PrimitiveType type, std::vector<Value> elements) {
+        nrbf::ArrayObject array;
+        array.elementType = TypeInfo::Primitive(type);
+        array.elements = std::move(elements);
+        return graph.Add(std::move(array));
+    }
+
+    ObjectId Kind(AnimalKind kind) {
+        return Add(kindInfo, {Primitive::Int32(static_cast<std::int32_t>(kind))}, true);
+    }
+
+    Value Dictionary(const std::vector<std::pair<AnimalKind, sEnclosureData>>& entries) {
+        const auto count = static_cast<std::int32_t>(entries.size());
+        const ObjectId comparer = Add(enumComparerInfo, {});
+        if (entries.empty()) {
+            return Add(emptyDictionaryInfo, {Primitive::Int32(0), comparer, Primitive::Int32(0)});
+        }
+        nrbf::ArrayObject pairs;
+        pairs.elementType = TypeInfo::SystemClass(names.pair);
+        for (const auto& [kind, enclosure] : entries) {
+            pairs.elements.emplace_back(Add(pairInfo, {Kind(kind), Enclosure(enclosure)}, true));
+        }
+        const ObjectId array = graph.Add(std::move(pairs));
+        return Add(dictionaryInfo,
+                   {Primitive::Int32(count), comparer, Primitive::Int32(HashSize(entries.size())), array});
+    }
+
+    ObjectId Enclosure(const sEnclosureData& e) {
+        Value expirations;
+        if (e.animalLifeExpiration) {
+            std::vector<Value> elements;
+            for (const auto& t : *e.animalLifeExpiration) {
+                elements.emplace_back(Primitive::DateTime(t.ToBinaryRaw()));
+            }
+            expirations = PrimitiveArray(PrimitiveType::DateTime, std::move(elements));
+        }
+        Value deaths;
+        if (e.deadAnimalTrackSent) {
+            std::vector<Value> elements;
+            for (const bool sent : *e.deadAnimalTrackSent) {
+                elements.emplace_back(Primitive::Boolean(sent));
+            }
+            deaths = PrimitiveArray(PrimitiveType::Boolean, std::move(elements));
+        }
+        return Add(enclosureInfo,
+                   {Primitive::Int32(e.animalIndex), Kind(e.animalKind), Set(e.enclosedAnimals),
+                    Primitive::Int32(e.maxNumAnimals), expirations, deaths},
+                   true);
+    }
+
+    ObjectId Set(const std::set<std::int32_t>& slots) {
+        // One comparer object shared by every set, as EqualityComparer<int>.Default is.
+        if (!intComparer) {
+            intComparer = Add(intComparerInfo, {});
+        }
+        const auto count = static_cast<std::int32_t>(slots.size());
+        if (slots.empty()) {
+            return Add(emptySetInfo, {Primitive::Int32(0), *intComparer, Primitive::Int32(0)});
+        }
+        std::vector<Value> elements;
+        for (const auto slot : slots) {
+            elements.emplace_back(Primitive::Int32(slot));
+        }
+        const ObjectId array = PrimitiveArray(PrimitiveType::Int32, std::move(elements));
+        return Add(setInfo,
+                   {Primitive::Int32(count), *intComparer, Primitive::Int32(HashSize(slots.size())), array});
+    }
+
+    TypeNames names;
+    std::shared_ptr<const ClassInfo> gameInfo =
+        MakeClass("sGameData", names.library,
+                  {{"waitingReward", TypeInfo::Primitive(PrimitiveType::Boolean)},
+                   {"rewardOnTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
+                   {"fillUpTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
+                   {"remainingBoxes", Int32()},
+                   {"currentIslandId", Int32()},
+                   {"enclosures", TypeInfo::SystemClass(names.dictionary)},
+                   {"tutorialStep", Int32()},
+                   {"foodCount", Int32()}});
+    std::shared_ptr<const ClassInfo> emptyDictionaryInfo =
+        MakeClass(names.dictionary, "",
+                  {{"Version", Int32()},
+                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
+                   {"HashSize", Int32()}});
+    std::shared_ptr<const ClassInfo> dictionaryInfo =
+        MakeClass(names.dictionary, "",
+                  {{"Version", Int32()},
+                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
+                   {"HashSize", Int32()},
+                   {"KeyValuePairs", TypeInfo::SystemClass(names.pair + "[]")}});
+    std::shared_ptr<const ClassInfo> enumComparerInfo = MakeClass(names.enumComparer, "", {});
+    std::shared_ptr<const ClassInfo> pairInfo =
+        MakeClass(names.pair, "",
+                  {{"key", TypeInfo::Class("AnimalKind", names.library)},
+                   {"value", TypeInfo::Class("sEnclosureData", names.library)}});
+    std::shared_ptr<const ClassInfo> kindInfo =
+        MakeClass("AnimalKind", names.library, {{"value__", Int32()}});
+    std::shared_ptr<const ClassInfo> enclosureInfo =
+        MakeClass("sEnclosureData", names.library,
+                  {{"animalIndex", Int32()},
+                   {"animalKind", TypeInfo::Class("AnimalKind", names.library)},
+                   {"enclosedAnimals", TypeInfo::Class(names.hashSet, SystemCoreLibrary)},
+                   {"maxNumAnimals", Int32()},
+                   {"animalLifeExpiration", TypeInfo::SystemClass("System.DateTime[]")},
+                   {"deadAnimalTrackSent", TypeInfo::PrimitiveArray(PrimitiveType::Boolean)}});
+    std::shared_ptr<const ClassInfo> emptySetInfo =
+        MakeClass(names.hashSet, SystemCoreLibrary,
+                  {{"Version", Int32()},
+                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
+                   {"Capacity", Int32()}});
+    std::shared_ptr<const ClassInfo> setInfo =
+        MakeClass(names.hashSet, SystemCoreLibrary,
+                  {{"Version", Int32()},
+                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
+                   {"Capacity", Int32()},
+                   {"Elements", TypeInfo::PrimitiveArray(PrimitiveType::Int32)}});
+    std::shared_ptr<const ClassInfo> intComparerInfo = MakeClass(names.intComparer, "", {});
+
+    Graph graph;
+    std::optional<ObjectId> intComparer;
+};
+
+// --- decoding ------------------------------------------------------------------------------------
+
+[[noreturn]] void Fail(const std::string& path, const std::string& message) {
+    throw SaveFormatError(path + ": " + message);
+}
+
+std::string Index(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+std::string Join(const std::string& path, std::string_view member) {
+    return path.empty() ? std::string(member) : path + "." + std::string(member);
+}
+
+class Decoder {
+public:
+    explicit Decoder(const Graph& graph) : graph(graph) {}
+
+    sGameData Run() {
+        const ClassObject* root = graph.AsClass(graph.Root());
+        if (!root || root->TypeName() != "sGameData") {
+            throw SaveFormatError("the save file's root is " + Describe(graph.Root()) + ", not an sGameData");
+        }
+        const std::string path; // the root's members are named as in the dump
+        KnownMembers(*root, path,
+                     {"waitingReward", "rewardOnTime", "fillUpTime", "remainingBoxes", "currentIslandId",
+                      "enclosures", "tutorialStep", "foodCount"});
+        sGameData data;
+        const auto waiting = Scalar(*root, "waitingReward", PrimitiveType::Boolean, path);
+        data.waitingReward = waiting && waiting->AsBoolean();
+        data.rewardOnTime = DateTimeMember(*root, "rewardOnTime", path);
+        data.fillUpTime = DateTimeMember(*root, "fillUpTime", path);
+        data.remainingBoxes = Int32Member(*root, "remainingBoxes", path);
+        data.currentIslandId = Int32Member(*root, "currentIslandId", path);
+        if (const auto dictionary = Reference(*root, "enclosures", ClassTypes, path)) {
+            data.enclosures = Enclosures(*dictionary, "enclosures");
+        }
+        data.tutorialStep = Int32Member(*root, "tutorialStep", path);
+        data.foodCount = Int32Member(*root, "foodCount", path);
+        return data;
+    }
+
+private:
+    static constexpr std::array ClassTypes = {BinaryType::SystemClass, BinaryType::Class, BinaryType::Object};
+    static constexpr std::array ArrayTypes = {BinaryType::SystemClass, BinaryType::PrimitiveArray,
+                                              BinaryType::Object};
+
+    std::string Describe(ObjectId id) const {
+        if (const auto* c = graph.AsClass(id)) {
+            return "a " + c->TypeName();
+        }
+        return graph.AsArray(id) ? "an array" : "a string";
+    }
+
+    std::string Describe(const Value& v) const {
+        if (v.IsNull()) {
+            return "null";
+        }
+        if (v.IsPrimitive()) {
+            return "a " + v.AsPrimitive().Describe();
+        }
+        return Describe(v.AsObject());
+    }
+
+    static void KnownMembers(const ClassObject& object, const std::string& path,
+                             std::initializer_list<std::string_view> known) {
+        for (const auto& member : object.info->members) {
+            if (std::find(known.begin(), known.end(), member.name) == known.end()) {
+                Fail(Join(path, member.name), "an unknown member of " + object.TypeName());
+            }
+        }
+    }
+
+    // The value of a primitive member of the expected type; nullopt when the class lacks it.
+    std::optional<Primitive> Scalar(const ClassObject& object, std::string_view name, PrimitiveType type,
+                                    const std::string& path) const {
+        const nrbf::MemberInfo* member = object.FindMember(name);
+        if (!member) {
+            return std::nullopt;
+        }
+        if (member->type != TypeInfo::Primitive(type)) {
+            Fail(Join(path, name), "member type " + member->type.Describe() + ", expected " +
+                                       TypeInfo::Primitive(type).Describe());
+        }
+        return object.Find(name)->AsPrimitive();
+    }
+
+    std::int32_t Int32Member(const ClassObject& object, std::string_view name,
+                             const std::string& path) const {
+        const auto v = Scalar(object, name, PrimitiveType::Int32, path);
+        return v ? v->AsInt32() : 0;
+    }
+
+    engine::DateTime DateTimeMember(const ClassObject& object, std::string_view name,
+                                    const std::string& path) const {
+        const auto v = Scalar(object, name, PrimitiveType::DateTime, path);
+        return v ? engine::DateTime::FromBinaryRaw(v->AsDateTimeRaw()) : engine::DateTime();
+    }
+
+    // The object a member refers to (inline or by reference); nullopt when absent or null.
+    template <std::size_t N>
+    std::optional<ObjectId> Reference(const ClassObject& object, std::string_view name,
+                                      const std::array<BinaryType, N>& allowed,
+                                      const std::string& owner) const {
+        const nrbf::MemberInfo* member = object.FindMember(name);
+        if (!member) {
+            return std::nullopt;
+        }
+        const std::string path = Join(owner, name);
+        if (std::find(allowed.begin(), allowed.end(), member->type.binaryType) == allowed.end()) {
+            Fail(path, "member type " + member->type.Describe() + " cannot hold this member");
+        }
+        const Value& v = *object.Find(name);
+        if (v.IsNull()) {
+            return std::nullopt;
+        }
+        if (!v.IsObject()) {
+            Fail(path, "expected an object, found " + Describe(v));
+        }
+        return v.AsObject();
+    }
+
+    const ClassObject& Class(ObjectId id, const std::string& path, std::string_view expected) const {
+        const ClassObject* object = graph.AsClass(id);
+        if (!object) {
+            Fail(path, "expected " + std::string(expected) + ", found " + Describe(id));
+        }
+        return *object;
+    }
+
+    const nrbf::ArrayObject& PrimitiveArray(ObjectId id, PrimitiveType type, const std::string& path) const {
+        const nrbf::ArrayObject* array = graph.AsArray(id);
+        const std::string expected = "an array of " + std::string(nrbf::PrimitiveTypeName(type));
+        if (!array) {
+            Fail(path, "expected " + expected + ", found " + Describe(id));
+        }
+        if (array->arrayType != nrbf::BinaryArrayType::Single ||
+            array->elementType != TypeInfo::Primitive(type)) {
+            Fail(path, "expected " + expected + ", found an array of " + array->elementType.Describe());
+        }
+        return *array;
+    }
+
+    std::vector<std::pair<AnimalKind, sEnclosureData>> Enclosures(ObjectId id, const std::string& path) {
+        const ClassObject& dictionary = Class(id, path, "a Dictionary");
+        if (!IsGeneric(dictionary.TypeName(), DictionaryBase, {"AnimalKind", "sEnclosureData"})) {
+            Fail(path,
+                 "expected a Dictionary from AnimalKind to sEnclosureData, found a " + dictionary.TypeName());
+        }
+        const auto pairsId = Reference(dictionary, "KeyValuePairs", ArrayTypes, path);
+        if (!pairsId) {
+            return {};
+        }
+        const nrbf::ArrayObject* pairs = graph.AsArray(*pairsId);
+        if (!pairs || pairs->arrayType != nrbf::BinaryArrayType::Single ||
+            pairs->elementType.binaryType == BinaryType::Primitive) {
+            Fail(path + ".KeyValuePairs",
+                 "expected an array of key/value pairs, found " + Describe(*pairsId));
+        }
+        std::vector<std::pair<AnimalKind, sEnclosureData>> entries;
+        for (std::size_t i = 0; i < pairs->elements.size(); ++i) {
+            const std::string entryPath = Index(path, i);
+            const Value& element = pairs->elements[i];
+            if (!element.IsObject()) {
+                Fail(entryPath, "expected a key/value pair, found " + Describe(element));
+            }
+            const ClassObject& pair = Class(element.AsObject(), entryPath, "a key/value pair");
+            if (!IsGeneric(pair.TypeName(), PairBase, {"AnimalKind", "sEnclosureData"})) {
+                Fail(entryPath,
+                     "expected a KeyValuePair of AnimalKind and sEnclosureData, found a " + pair.TypeName());
+            }
+            KnownMembers(pair, entryPath, {"key", "value"});
+            const auto key = Reference(pair, "key", ClassTypes, entryPath);
+            if (!key) {
+                Fail(entryPath + ".key", "the key is missing");
+            }
+            const auto value = Reference(pair, "value", ClassTypes, entryPath);
+            if (!value) {
+                Fail(entryPath + ".value", "the value is missing");
+            }
+            const AnimalKind kind = Kind(*key, entryPath + ".key");
+            entries.emplace_back(kind, Enclosure(*value, entryPath + ".value"));
+        }
+        return entries;
+    }
+
+    AnimalKind Kind(ObjectId id, const std::string& path) {
+        const ClassObject& object = Class(id, path, "an AnimalKind");
+        if (object.TypeName() != "AnimalKind") {
+            Fail(path, "expected an AnimalKind, found a " + object.TypeName());
+        }
+        KnownMembers(object, path, {"value__"});
+        const std::int32_t number = Int32Member(object, "value__", path);
+        if (!IsAnimalKind(number)) {
+            Fail(path, "species number " + std::to_string(number) + " is not an AnimalKind (0-13)");
+        }
+        return static_cast<AnimalKind>(number);
+    }
+
+    sEnclosureData Enclosure(ObjectId id, const std::string& path) {
+        const ClassObject& object = Class(id, path, "an sEnclosureData");
+        if (object.TypeName() != "sEnclosureData") {
+            Fail(path, "expected an sEnclosureData, found a " + object.TypeName());
+        }
+        KnownMembers(object, path,
+                     {"animalIndex", "animalKind", "enclosedAnimals", "maxNumAnimals", "animalLifeExpiration",
+                      "deadAnimalTrackSent"});
+        sEnclosureData e;
+        e.animalIndex = Int32Member(object, "animalIndex", path);
+        e.maxNumAnimals = Int32Member(object, "maxNumAnimals", path);
+        if (const auto kind = Reference(object, "animalKind", ClassTypes, path)) {
+            e.animalKind = Kind(*kind, path + ".animalKind");
+        }
+        if (const auto set = Reference(object, "enclosedAnimals", ClassTypes, path)) {
+            e.enclosedAnimals = Slots(*set, path + ".enclosedAnimals");
+        }
+        if (const auto array = Reference(object, "animalLifeExpiration", ArrayTypes, path)) {
+            std::vector<engine::DateTime> times;
+            for (const auto& v :
+                 PrimitiveArray(*array, PrimitiveType::DateTime, path + ".animalLifeExpiration").elements) {
+                times.push_back(engine::DateTime::FromBinaryRaw(v.AsPrimitive().AsDateTimeRaw()));
+            }
+            e.animalLifeExpiration = std::move(times);
+        }
+        if (const auto array = Reference(object, "deadAnimalTrackSent", ArrayTypes, path)) {
+            std::vector<bool> flags;
+            for (const auto& v :
+                 PrimitiveArray(*array, PrimitiveType::Boolean, path + ".deadAnimalTrackSent").elements) {
+                flags.push_back(v.AsPrimitive().AsBoolean());
+            }
+            e.deadAnimalTrackSent = std::move(flags);
+        }
+        return e;
+    }
+
+    std::set<std::int32_t> Slots(ObjectId id, const std::string& path) {
+        const ClassObject& set = Class(id, path, "a HashSet");
+        if (!IsGeneric(set.TypeName(), HashSetBase, {"System.Int32"})) {
+            Fail(path, "expected a HashSet of Int32, found a " + set.TypeName());
+        }
+        std::set<std::int32_t> slots;
+        const auto elements = Reference(set, "Elements", ArrayTypes, path);
+        if (!elements) {
+            return slots;
+        }
+        for (const auto& v : PrimitiveArray(*elements, PrimitiveType::Int32, path + ".Elements").elements) {
+            if (!slots.insert(v.AsPrimitive().AsInt32()).second) {
+                Fail(path, "slot " + std::to_string(v.AsPrimitive().AsInt32()) + " is listed twice");
+            }
+        }
+        return slots;
+    }
+
+    const Graph& graph;
+};
+
+void ValidateEnclosure(const sEnclosureData& e, const std::string& path) {
+    if (!IsAnimalKind(static_cast<std::int32_t>(e.animalKind))) {
+        Fail(path + ".animalKind", "species number " +
+                                       std::to_string(static_cast<std::int32_t>(e.animalKind)) +
+                                       " is not an AnimalKind (0-13)");
+    }
+    if (e.maxNumAnimals < 1 || e.maxNumAnimals > MaxSlotsPerEnclosure) {
+        Fail(path + ".maxNumAnimals", "capacity " + std::to_string(e.maxNumAnimals) + " is outside 1-" +
+                                          std::to_string(MaxSlotsPerEnclosure));
+    }
+    const auto capacity = static_cast<std::size_t>(e.maxNumAnimals);
+    if (e.animalLifeExpiration && e.animalLifeExpiration->size() != capacity) {
+        Fail(path + ".animalLifeExpiration", std::to_string(e.animalLifeExpiration->size()) +
+                                                 " elements for a capacity of " + std::to_string(capacity));
+    }
+    if (e.deadAnimalTrackSent && e.deadAnimalTrackSent->size() != capacity) {
+        Fail(path + ".deadAnimalTrackSent", std::to_string(e.deadAnimalTrackSent->size()) +
+                                                " elements for a capacity of " + std::to_string(capacity));
+    }
+    for (const auto slot : e.enclosedAnimals) {
+        if (slot < 0 || slot >= e.maxNumAnimals) {
+            Fail(path + ".enclosedAnimals", "slot " + std::to_string(slot) + " is outside 0-" +
+                                                std::to_string(e.maxNumAnimals - 1) + " (capacity " +
+                                                std::to_string(e.maxNumAnimals) + ")");
+        }
+    }
+}
+
+void CollectMessages(const std::exception& error, std::vector<std::string>& out) {
+    out.emplace_back(error.what());
+    try {
+        std::rethrow_if_nested(error);
+    } catch (const std::exception& inner) {
+        CollectMessages(inner, out);
+    } catch (...) {
+        out.emplace_back("an error that is not a std::exception");
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeSave(const sGameData& data) {
+    return Encoder().Run(data);
+}
+
+sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
+    Graph graph;
+    try {
+        graph = nrbf::ReadGraph(bytes);
+    } catch (const nrbf::FormatError&) {
+        std::throw_with_nested(SaveFormatError("the save file is not a readable MS-NRBF stream"));
+    }
+    sGameData data = Decoder(graph).Run();
+    ValidateSnapshot(data);
+    return data;
+}
+
+void ValidateSnapshot(const sGameData& data) {
+    std::array<bool, AnimalKindCount> seen{};
+    for (std::size_t i = 0; i < data.enclosures.size(); ++i) {
+        const auto& [kind, enclosure] = data.enclosures[i];
+        const std::string path = Index("enclosures", i);
+        const auto number = static_cast<std::int32_t>(kind);
+        if (!IsAnimalKind(number)) {
+            Fail(path + ".key", "species number " + std::to_string(number) + " is not an AnimalKind (0-13)");
+        }
+        if (seen[static_cast<std::size_t>(number)]) {
+            Fail(path + ".key", std::string(AnimalKindName(kind)) + " has a second entry");
+        }
+        seen[static_cast<std::size_t>(number)] = true;
+        ValidateEnclosure(enclosure, path + ".value");
+        if (enclosure.animalKind != kind) {
+            Fail(path + ".value.animalKind", std::string(AnimalKindName(enclosure.animalKind)) +
+                                                 " in the entry of " + std::string(AnimalKindName(kind)));
+        }
+    }
+}
+
+std::vector<std::string> ErrorMessages(const std::exception& error) {
+    std::vector<std::string> messages;
+    CollectMessages(error, messages);
+    return messages;
+}
+
+} // namespace zoo

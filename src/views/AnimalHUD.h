@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Component.h"
+#include "engine/Image.h"
+#include "engine/Object.h"
+
+namespace zoo {
+
+// The health bar of one animal: a fill image and the feed and heal buttons. The overlay (HUDCanvas)
+// creates it; the animal's view binds it.
+class AnimalHUD : public engine::Component {
+public:
+    // Fill amount 0 to 1; its parent object is the visible bar.
+    engine::Ref<engine::Image> image;
+    engine::Ref<engine::Button> feedButton;
+    engine::Ref<engine::Button> healButton;
+
+    // The fill, and which button shows: heal at or below 0; otherwise feed, not interactable at exactly
+    // 1.0 (a full animal).
+    void SetProgress(float v);
+};
+
+} // namespace zoo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+#include "state/AnimalKind.h"
+
+#include <string_view>
+#include <vector>
+
+namespace zoo {
+
+class AnimalHUD;
+
+// The scene view of one animal slot: turns the slot's health into the animal's animation (alive or
+// dead), shows flies around a dead animal, owns the slot's health bar and turns its feed and heal
+// buttons into requests carrying the species and the slot index. The enclosure view adds one per slot.
+//
+// A slot without an animator never changes its animation nor shows flies; its bar still works.
+class AnimalView : public engine::Component {
+public:
+    // The integer animator parameter; 0 is the living state.
+    static constexpr std::string_view AnimationParameter = "animation";
+    // The slot's child the bar follows.
+    static constexpr std::string_view HudAnchorName = "HUDAnchor";
+
+    // Set by the enclosure view.
+    zoo::AnimalKind animalKind = zoo::AnimalKind::Zebra;
+    int id = 0;
+    // The bar's feed / heal button was pressed: (species, slot index).
+    engine::Event<zoo::AnimalKind, int> OnAnimalFeed;
+    engine::Event<zoo::AnimalKind, int> OnAnimalHeal;
+
+    // The bound health bar, or nullptr.
+    zoo::AnimalHUD* AnimalHUD() const;
+    void SetAnimalHUD(zoo::AnimalHUD* value);
+    // The slot's "HUDAnchor" child, taken when the view starts; nullptr when absent.
+    engine::Transform* HudAnchor() const { return hudAnchor.Get(); }
+
+    engine::Animator* GetAnimator() const { return animator.Get(); }
+    engine::GameObject* Flies() const { return flies.Get(); }
+    engine::GameObject* Heal() const { return heal.Get(); }
+
+    // Binds the bar the overlay made, set to 0.5, unless one is bound already (then that one is shown
+    // and the new one ignored).
+    void SetHUD(zoo::AnimalHUD& animalHUD);
+    // The health of this fixed step (Part 3.3, Algorithms 1).
+    void SetProgress(float progress);
+    // Creates the flies and the heal effect under the slot, 0.25 above it.
+    void SetAnimalFX(const engine::Template& fXFlies, const engine::Template& fXHeal);
+    // The bar's buttons: the heal effect on, then the request.
+    void OnFeed();
+    void OnHeal();
+
+    void Start() override;
+    // Registers with the overlay, then brings the flies in line with the animation.
+    void OnEnable() override;
+    // Hides the bound bar.
+    void OnDisable() override;
+
+private:
+    void UpdateFlies();
+    void TakeAnimator();
+    void SetFlies(bool on);
+    void ShowBar();
+
+    engine::Ref<zoo::AnimalHUD> animalHUD;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::GameObject> flies;
+    engine::Ref<engine::GameObject> heal;
+    engine::Ref<engine::Transform> hudAnchor;
+    std::vector<engine::ScopedConnection> barClicks;
+};
+
+} // namespace zoo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+
+namespace zoo {
+
+// The tappable box: a tap raises OnButtonClick, to which the game controller subscribes GameData::OpenBox.
+class BoxQueueView : public engine::Component {
+public:
+    // Raised when the box is tapped.
+    engine::Event<> OnButtonClick;
+    // The box's tap target, set in the scene.
+    engine::Ref<engine::Button> button;
+
+    // Reports the click to analytics, then raises OnButtonClick. Nothing binds it: the button is wired
+    // at creation to raise OnButtonClick without the report, and binding both would raise it twice.
+    void BoxClicked();
+
+    // Subscribes the button's click to raising OnButtonClick.
+    void Awake() override;
+
+private:
+    engine::ScopedConnection buttonClick;
+};
+
+} // namespace zoo

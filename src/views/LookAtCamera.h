@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+
+namespace zoo {
+
+// A billboard: after every frame its object's forward axis points away from the main camera, so its front
+// faces away from the camera and its back towards it.
+class LookAtCamera : public engine::Component {
+public:
+    // The main camera's transform, taken when the component starts; none without a main camera.
+    engine::Ref<engine::Transform> target;
+
+    void Start() override;
+    void LateUpdate() override;
+};
+
+} // namespace zoo

@@ -1,0 +1,102 @@
+#include "views/MapPointer.h"
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "views/AnimalHUD.h"
+#include "views/CanvasMapper.h"
+#include "views/EnclosureView.h"
+
+namespace zoo {
+
+namespace {
+// Where the enclosure's pointer points, from the enclosure's position, in world units.
+constexpr engine::Vector3 EnclosureOffset{1.5F, 0, 0};
+} // namespace
+
+void MapPointer::Start() {
+    instance = this;
+}
+
+void MapPointer::OnDestroy() {
+    if (instance.Get() == this) {
+        instance.Reset();
+    }
+}
+
+void MapPointer::SetPointerToEnclosure(EnclosureView* view) {
+    if (instance) {
+        instance->enclosureView = view;
+    }
+}
+
+void MapPointer::SetPointerToHUD(zoo::AnimalHUD* bar) {
+    MapPointer* self = instance.Get();
+    if (self == nullptr) {
+        return;
+    }
+    if (self->animalHUD) {
+        self->Detach();
+    } else if (bar) {
+        self->Attach(*bar);
+    }
+}
+
+void MapPointer::Attach(zoo::AnimalHUD& bar) {
+    animalHUD = &bar;
+    if (!pointer || !bar.feedButton) {
+        return;
+    }
+    engine::Transform& own = pointer->GetTransform();
+    // Taking over the button's space: the world placement is not kept.
+    own.SetParent(&bar.feedButton->GetTransform(), false);
+    own.SetLocalScale({0.5F, 0.5F, 0.5F});
+    const engine::Vector3 below = engine::Vector3::Zero() - engine::Vector3::Up() * 2;
+    own.SetLocalPosition(below);
+    // UI objects are placed through their anchored position, which stands for the local position here.
+    pointer->SetAnchoredPosition({below.x, below.y});
+    SetPointerShown(true);
+}
+
+void MapPointer::Detach() {
+    animalHUD.Reset();
+    if (!pointer) {
+        return;
+    }
+    engine::Transform* home = canvasScaler ? &canvasScaler->GetTransform() : nullptr;
+    engine::Transform& own = pointer->GetTransform();
+    const engine::Rect before = pointer->ScreenRect();
+    own.SetParent(home, true);
+    own.SetLocalScale(engine::Vector3::One());
+    // Keep its place on screen: move the anchored position by what re-parenting shifted, in canvas units.
+    const engine::Rect after = pointer->ScreenRect();
+    if (auto placement = engine::RectTransform::PlacementOf(pointer->GetGameObject());
+        placement && placement->PixelsPerUnit.x > 0 && placement->PixelsPerUnit.y > 0) {
+        const engine::Vector2 shift = before.Center() - after.Center();
+        pointer->SetAnchoredPosition(pointer->AnchoredPosition() + engine::Vector2{shift.x / placement->PixelsPerUnit.x,
+                                                                                   shift.y / placement->PixelsPerUnit.y});
+    }
+    SetPointerShown(false);
+}
+
+void MapPointer::LateUpdate() {
+    if (animalHUD) {
+        return; // riding on the bar: the pointer moves with its button
+    }
+    if (!enclosureView) {
+        SetPointerShown(false);
+        return;
+    }
+    SetPointerShown(true);
+    if (pointer && canvas && camera) {
+        const engine::Vector3 target = enclosureView->GetTransform().Position() + EnclosureOffset;
+        pointer->SetAnchoredPosition(CanvasMapper::WorldToCanvas(*canvas, target, *camera));
+    }
+}
+
+void MapPointer::SetPointerShown(bool shown) {
+    if (pointer) {
+        pointer->GetGameObject().SetActive(shown);
+    }
+}
+
+} // namespace zoo

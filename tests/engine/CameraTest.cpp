@@ -1,0 +1,188 @@
+#include "engine/Camera.h"
+
+#include "engine/CameraBrain.h"
+#include "engine/Layers.h"
+#include "engine/RenderTexture.h"
+#include "engine/Scene.h"
+#include "engine/VirtualCamera.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// 200 x 100 pixels with a vertical field of view of 90 degrees: at depth d the view spans
+// x in [-2d, 2d] and y in [-d, d].
+Camera& WideCamera(Scene& scene) {
+    Camera& camera = scene.CreateGameObject("camera").AddComponent<Camera>();
+    camera.SetPixelSize(200, 100);
+    camera.SetFieldOfView(90);
+    return camera;
+}
+
+} // namespace
+
+TEST(Camera, WorldToScreenPointMapsKnownPoints) {
+    Scene scene;
+    Camera& camera = WideCamera(scene);
+    struct Case {
+        Vector3 world;
+        Vector3 screen;
+    };
+    const std::vector<Case> atOrigin = {
+        {{0, 0, 5}, {100, 50, 5}},   // straight ahead: the centre, at its depth
+        {{2, 1, 1}, {200, 100, 1}},  // top-right corner (y grows upwards)
+        {{-2, -1, 1}, {0, 0, 1}},    // bottom-left corner is the origin
+        {{0, 1, 2}, {100, 75, 2}},   // halfway up
+        {{0, 0, -5}, {100, 50, -5}}, // behind the camera: negative depth
+    };
+    for (const Case& c : atOrigin) {
+        ExpectNear(camera.WorldToScreenPoint(c.world), c.screen);
+    }
+
+    // Turned to look along +X from (0, 0, -10): its right is -Z.
+    camera.GetTransform().SetPosition({0, 0, -10});
+    camera.GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(camera.WorldToScreenPoint({5, 0, -10}), {100, 50, 5});
+    ExpectNear(camera.WorldToScreenPoint({5, 0, -15}), {150, 50, 5});
+
+    // The matrices agree: near plane at clip z -1, far plane at +1.
+    camera.SetClipPlanes(1, 100);
+    const Matrix4x4 viewProjection = camera.ViewProjectionMatrix();
+    EXPECT_NEAR(viewProjection.MultiplyPoint({1, 0, -10}).z, -1, 1e-4f);
+    EXPECT_NEAR(viewProjection.MultiplyPoint({100, 0, -10}).z, 1, 1e-3f);
+    ExpectNear(viewProjection.MultiplyPoint({5, 5, -15}),
+               {0.5f, 1, viewProjection.MultiplyPoint({5, 0, -10}).z});
+}
+
+TEST(Camera, ScreenPointToRayPassesThroughWhatProjectsThere) {
+    Scene scene;
+    Camera& camera = WideCamera(scene);
+    camera.GetTransform().SetPosition({3, 4, -8});
+    camera.GetTransform().SetRotation(Quaternion::Euler(20, -35, 0));
+    const std::vector<Vector3> points = {{0, 0, 0}, {4, 2, 1}, {-1, 5, 3}};
+    for (const Vector3& point : points) {
+        const Vector3 screen = camera.WorldToScreenPoint(point);
+        ASSERT_GT(screen.z, 0);
+        const Ray ray = camera.ScreenPointToRay({screen.x, screen.y});
+        EXPECT_NEAR(ray.Direction.Magnitude(), 1, 1e-5f);
+        const float along = Vector3::Dot(point - ray.Origin, ray.Direction);
+        ExpectNear(ray.GetPoint(along), point);
+        EXPECT_NEAR(camera.WorldToScreenPoint(ray.Origin).z, camera.NearClipPlane(), 1e-4f);
+    }
+}
+
+TEST(Camera, MainCullingAndTargetTexture) {
+    Scene scene;
+    Camera& camera = WideCamera(scene);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    camera.SetMain(true);
+    EXPECT_EQ(Camera::Main(), &camera);
+    camera.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    camera.SetEnabled(true);
+
+    const int pictures = Layers::Define("Pictures");
+    camera.SetCullingLayers({"Pictures"});
+    EXPECT_TRUE(camera.Renders(pictures));
+    EXPECT_FALSE(camera.Renders(Layers::Default));
+    EXPECT_THROW(camera.SetCullingLayers({"Nowhere"}), std::invalid_argument);
+    EXPECT_THROW(camera.SetFieldOfView(180), std::invalid_argument);
+    EXPECT_THROW(camera.SetPixelSize(0, 10), std::invalid_argument);
+
+    RenderTexture texture("picture", 64, 32);
+    camera.SetTargetTexture(&texture);
+    EXPECT_EQ(camera.PixelWidth(), 64);
+    ExpectNear(camera.WorldToScreenPoint({0, 0, 3}), {32, 16, 3});
+}
+
+TEST(CameraBrain, ShowsHighestPriorityAndTiesGoToTheMostRecentlyRaised) {
+    Scene scene;
+    GameObject& main = scene.CreateGameObject("main");
+    main.AddComponent<Camera>().SetMain(true);
+    CameraBrain& brain = main.AddComponent<CameraBrain>();
+    brain.SetBlendSeconds(0);
+    auto add = [&](const char* name, int priority) -> VirtualCamera& {
+        auto& v = scene.CreateGameObject(name).AddComponent<VirtualCamera>();
+        v.SetPriority(priority);
+        return v;
+    };
+    VirtualCamera& a = add("a", 10);
+    add("b", 10);
+    VirtualCamera& c = add("c", 5);
+
+    struct Step {
+        std::function<void()> change;
+        const char* live;
+    };
+    const std::vector<Step> steps = {
+        {[] {}, "b"},                                       // equal priorities: b was enabled after a
+        {[&] { a.SetPriority(10); }, "b"},                  // setting the same value raises nothing
+        {[&] { a.SetPriority(11); }, "a"},                  // highest wins
+        {[&] { a.SetPriority(10); }, "a"},                  // lowered into a tie, but raised after b
+        {[&] { c.SetPriority(10); }, "c"},                  // raised last
+        {[&] { c.GetGameObject().SetActive(false); }, "a"}, // inactive cameras do not count
+        {[&] { c.GetGameObject().SetActive(true); }, "c"},  // enabling counts as being raised
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].change();
+        scene.Step(0.1);
+        ASSERT_NE(brain.LiveCamera(), nullptr);
+        EXPECT_EQ(brain.LiveCamera()->GetGameObject().Name(), steps[i].live) << "step " << i;
+        EXPECT_EQ(main.GetTransform().Position(), brain.LiveCamera()->GetTransform().Position());
+    }
+}
+
+TEST(CameraBrain, CutsOnTheFirstFrameThenBlendsWithEaseInOut) {
+    Scene scene;
+    GameObject& main = scene.CreateGameObject("main");
+    Camera& camera = main.AddComponent<Camera>();
+    CameraBrain& brain = main.AddComponent<CameraBrain>();
+    EXPECT_FLOAT_EQ(brain.BlendSeconds(), 1.0f);
+
+    VirtualCamera& island = scene.CreateGameObject("island").AddComponent<VirtualCamera>();
+    island.GetTransform().SetPosition({0, 10, -10});
+    island.SetFieldOfView(60);
+    VirtualCamera& pen = scene.CreateGameObject("pen").AddComponent<VirtualCamera>();
+    pen.GetTransform().SetPosition({4, 2, 0});
+    pen.GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    pen.SetFieldOfView(40);
+    pen.SetPriority(0);
+
+    scene.Step(0.25);
+    EXPECT_EQ(brain.LiveCamera(), &island);
+    EXPECT_FALSE(brain.IsBlending());
+    ExpectNear(main.GetTransform().Position(), {0, 10, -10});
+
+    pen.SetPriority(30);
+    scene.Step(0.25); // the frame that sees the change still shows the old pose
+    EXPECT_EQ(brain.LiveCamera(), &pen);
+    EXPECT_TRUE(brain.IsBlending());
+    ExpectNear(main.GetTransform().Position(), {0, 10, -10});
+
+    scene.Step(0.5); // halfway through: ease in-out is symmetric, so half the way
+    EXPECT_TRUE(brain.IsBlending());
+    ExpectNear(main.GetTransform().Position(), {2, 6, -5});
+    EXPECT_NEAR(camera.FieldOfView(), 50, 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(main.GetTransform().Rotation(), Quaternion::Identity()), 45, 0.1f);
+
+    scene.Step(0.25); // three quarters of the time, more than three quarters of the way
+    EXPECT_GT(main.GetTransform().Position().x, 3.0f);
+
+    scene.Step(0.25);
+    EXPECT_FALSE(brain.IsBlending());
+    ExpectNear(main.GetTransform().Position(), {4, 2, 0}, 1e-5f);
+    EXPECT_FLOAT_EQ(camera.FieldOfView(), 40);
+    EXPECT_NEAR(Quaternion::Angle(main.GetTransform().Rotation(), pen.GetTransform().Rotation()), 0, 0.05f);
+    EXPECT_THROW(brain.SetBlendSeconds(-1), std::invalid_argument);
+}

@@ -1,0 +1,209 @@
+#include "platform/AnalyticsService.h"
+
+#include "engine/AtomicFile.h"
+#include "engine/Json.h"
+#include "engine/LogCapture.h"
+#include "engine/SettableClock.h"
+#include "platform/JsonLinesAnalyticsSink.h"
+#include "platform/MemoryAnalyticsSink.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using engine::DateTime;
+using engine::DateTimeKind;
+using engine::LogLevel;
+using platform::AnalyticsEvent;
+using platform::AnalyticsEventKind;
+using platform::AnalyticsService;
+using platform::AnalyticsSeverity;
+using platform::JsonLinesAnalyticsSink;
+using platform::MemoryAnalyticsSink;
+
+class AnalyticsServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zoo-analytics-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        engine::Clock::SetCurrent(&clock);
+        AnalyticsService::Initialize();
+    }
+    void TearDown() override {
+        AnalyticsService::SetDataFolder({});
+        AnalyticsService::Initialize();
+        engine::Clock::SetCurrent(nullptr);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string FileText() const { return engine::ReadWholeFile(folder / "analytics.jsonl"); }
+
+    engine::SettableClock clock{DateTime(2026, 12, 20, 10, 0, 0, 0, DateTimeKind::Utc)};
+    std::filesystem::path folder;
+};
+
+TEST_F(AnalyticsServiceTest, AppendsOneJsonObjectALineToTheDataFolder) {
+    AnalyticsService::SetDataFolder(folder);
+    AnalyticsService::AddDesignEvent("AddedBoxes", 5.0F);
+    clock.Advance(engine::TimeSpan::FromMilliseconds(1500));
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    AnalyticsService::AddErrorEvent(AnalyticsSeverity::Warning, "FailedPlayingVideo");
+    AnalyticsService::AddDesignEvent("FeedAnimal", -0.25F);
+
+    EXPECT_EQ(FileText(),
+              "{\"utc\":\"2026-12-20T10:00:00.000Z\",\"kind\":\"design\",\"id\":\"AddedBoxes\",\"value\":5}\n"
+              "{\"utc\":\"2026-12-20T10:00:01.500Z\",\"kind\":\"design\",\"id\":\"OpenedBox\"}\n"
+              "{\"utc\":\"2026-12-20T10:00:01.500Z\",\"kind\":\"error\",\"severity\":\"warning\","
+              "\"message\":\"FailedPlayingVideo\"}\n"
+              "{\"utc\":\"2026-12-20T10:00:01.500Z\",\"kind\":\"design\",\"id\":\"FeedAnimal\","
+              "\"value\":-0.25}\n");
+    // Appending, not rewriting: a second sink on the same folder keeps the earlier lines.
+    AnalyticsService::SetDataFolder(folder);
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    const std::string text = FileText();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+}
+
+TEST_F(AnalyticsServiceTest, WithoutADataFolderEventsReachOnlyTheInstalledSinks) {
+    MemoryAnalyticsSink sink;
+    AnalyticsService::AddDesignEvent("IslandFinished:Island_1");
+    AnalyticsService::AddErrorEvent(AnalyticsSeverity::Warning, "message");
+
+    ASSERT_EQ(sink.Events().size(), 2U);
+    EXPECT_EQ(sink.Events()[0].Kind, AnalyticsEventKind::Design);
+    EXPECT_EQ(sink.Events()[0].Id, "IslandFinished:Island_1");
+    EXPECT_FALSE(sink.Events()[0].Value.has_value());
+    EXPECT_EQ(sink.Events()[0].Utc, clock.UtcNow());
+    EXPECT_EQ(sink.Events()[1].Kind, AnalyticsEventKind::Error);
+    EXPECT_EQ(sink.Events()[1].Severity, AnalyticsSeverity::Warning);
+    EXPECT_EQ(sink.Events()[1].Message, "message");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(AnalyticsServiceTest, EventsBeforeInitializeAreDroppedWithOneWarning) {
+    AnalyticsService::SetDataFolder(folder);
+    MemoryAnalyticsSink sink;
+    engine::LogCapture log;
+    AnalyticsService::Shutdown();
+
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    EXPECT_TRUE(sink.Events().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder / "analytics.jsonl"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "OpenedBox"));
+
+    AnalyticsService::Initialize();
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    EXPECT_EQ(sink.Count("OpenedBox"), 1);
+}
+
+TEST_F(AnalyticsServiceTest, ARemovedSinkHearsNothingMore) {
+    auto sink = std::make_unique<MemoryAnalyticsSink>();
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    sink.reset(); // its destructor removes it; sending now must not touch it
+    MemoryAnalyticsSink other;
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    EXPECT_EQ(other.Count("OpenedBox"), 1);
+}
+
+TEST_F(AnalyticsServiceTest, AFileThatCannotBeWrittenCostsTheEventsAndOneWarning) {
+    if (::geteuid() == 0) {
+        // Root writes into a read-only folder anyway; a folder that does not exist fails for everyone.
+        AnalyticsService::SetDataFolder(folder / "missing");
+    } else {
+        std::filesystem::permissions(folder,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        AnalyticsService::SetDataFolder(folder);
+    }
+    MemoryAnalyticsSink sink;
+    engine::LogCapture log;
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    AnalyticsService::AddDesignEvent("OpenedBox");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "analytics.jsonl"));
+    EXPECT_EQ(sink.Count("OpenedBox"), 2); // the other sinks still hear every event
+}
+
+TEST_F(AnalyticsServiceTest, AnEmptyIdIsDroppedWithAWarning) {
+    MemoryAnalyticsSink sink;
+    engine::LogCapture log;
+    AnalyticsService::AddDesignEvent("");
+    EXPECT_TRUE(sink.Events().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+struct LineCase {
+    const char* name;
+    AnalyticsEvent event;
+    const char* json;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+AnalyticsEvent Design(std::string id, std::optional<float> value = std::nullopt) {
+    AnalyticsEvent event;
+    event.Utc = DateTime(2026, 12, 20, 10, 0, 0, 0, DateTimeKind::Utc);
+    event.Id = std::move(id);
+    event.Value = value;
+    return event;
+}
+
+AnalyticsEvent Error(AnalyticsSeverity severity, std::string message) {
+    AnalyticsEvent event = Design("");
+    event.Kind = AnalyticsEventKind::Error;
+    event.Severity = severity;
+    event.Message = std::move(message);
+    return event;
+}
+
+class JsonLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(JsonLineTest, IsValidJsonInTheDocumentedForm) {
+    const std::string line = JsonLinesAnalyticsSink::ToJsonLine(GetParam().event);
+    EXPECT_EQ(line, std::string("{\"utc\":\"2026-12-20T10:00:00.000Z\",") + GetParam().json + "}");
+    EXPECT_NO_THROW(engine::Json::Parse(line)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, JsonLineTest,
+    ::testing::Values(
+        LineCase{"WholeValue", Design("AddedBoxes", 5.0F), R"("kind":"design","id":"AddedBoxes","value":5)"},
+        LineCase{"ShortestFraction", Design("FeedAnimal", 0.1F),
+                 R"("kind":"design","id":"FeedAnimal","value":0.1)"},
+        LineCase{"NotANumber", Design("FeedAnimal", std::numeric_limits<float>::quiet_NaN()),
+                 R"("kind":"design","id":"FeedAnimal","value":null)"},
+        LineCase{"Infinite", Design("FeedAnimal", -std::numeric_limits<float>::infinity()),
+                 R"("kind":"design","id":"FeedAnimal","value":null)"},
+        LineCase{"QuoteAndBackslash", Design("OpenLink:a\"b\\c"),
+                 R"("kind":"design","id":"OpenLink:a\"b\\c")"},
+        LineCase{"ControlCharacters", Design("OpenLink:\n\t\r\b\f\x01\x1f\x7f"),
+                 R"("kind":"design","id":"OpenLink:\n\t\r\b\f\u0001\u001f\u007f")"},
+        LineCase{"Utf8PassesThrough", Design("OpenLink:\xC3\xA9\xE2\x82\xAC\xF0\x9F\xA6\x93"),
+                 "\"kind\":\"design\",\"id\":\"OpenLink:\xC3\xA9\xE2\x82\xAC\xF0\x9F\xA6\x93\""},
+        LineCase{"BrokenUtf8IsReplaced", Design("OpenLink:\xC3(\xE2\x82\xF0\x9F\xA6"),
+                 R"("kind":"design","id":"OpenLink:\ufffd(\ufffd\ufffd\ufffd\ufffd\ufffd")"},
+        LineCase{"OverlongAndSurrogateAreReplaced", Design("OpenLink:\xC0\xAF\xED\xA0\x80"),
+                 R"("kind":"design","id":"OpenLink:\ufffd\ufffd\ufffd\ufffd\ufffd")"},
+        LineCase{"ErrorEvent", Error(AnalyticsSeverity::Warning, "say \"no\""),
+                 R"("kind":"error","severity":"warning","message":"say \"no\"")"},
+        LineCase{"CriticalError", Error(AnalyticsSeverity::Critical, ""),
+                 R"("kind":"error","severity":"critical","message":"")"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "views/ZooTestWorld.h"
+
+#include "engine/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace zoo;
+using namespace zoo::testing;
+
+namespace {
+
+class TestPopUpHandler : public PopUpHandler<TestPopUpHandler> {
+public:
+    static inline int postAwakes = 0;
+    static inline std::string name = "Test";
+
+    void PostAwake() override {
+        ++postAwakes;
+        PopUpName = name;
+    }
+    engine::Popup* Held() const { return popUp.Get(); }
+};
+
+// A canvas with a router and a popup catalogue holding "Test" (and "Other").
+struct PopupScene {
+    engine::Scene scene;
+    engine::PopupCatalogue* catalogue = nullptr;
+    engine::GameObject* handlers = nullptr;
+
+    explicit PopupScene(bool destroyAfterHide = false, bool registerTest = true) {
+        TestPopUpHandler::postAwakes = 0;
+        engine::Scene::BuildScope build(scene);
+        engine::GameObject& ui = scene.CreateGameObject("UI");
+        ui.AddComponent<engine::Canvas>();
+        ui.AddComponent<engine::PointerRouter>();
+        engine::GameObject& popups = Ui(scene, "Popups", ui.GetTransform(), {}, {1080, 1920});
+        catalogue = &popups.AddComponent<engine::PopupCatalogue>();
+        engine::PopupSettings settings;
+        settings.DestroyAfterHide = destroyAfterHide;
+        settings.ShowSeconds = 0.1F;
+        settings.HideSeconds = 0.1F;
+        const auto plain = [](engine::GameObject& root) { root.AddComponent<engine::RectTransform>().Stretch(); };
+        if (registerTest) {
+            catalogue->Register("Test", engine::Template("Test", plain), settings);
+        }
+        catalogue->Register("Other", engine::Template("Other", plain), settings);
+        handlers = &scene.CreateGameObject("Handlers");
+        handlers->AddComponent<TestPopUpHandler>();
+    }
+
+    void RunFor(double seconds) {
+        for (double t = 0; t < seconds; t += FrameSeconds) {
+            scene.Step(FrameSeconds);
+        }
+    }
+};
+
+} // namespace
+
+TEST(PopUpHandler, ASecondHandlerOfATypeDestroysItsOwnObject) {
+    PopupScene popups;
+    TestPopUpHandler* first = TestPopUpHandler::Instance.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TestPopUpHandler::postAwakes, 1);
+
+    engine::GameObject& extra = popups.scene.CreateGameObject("Extra");
+    engine::Ref<engine::GameObject> extraRef = &extra;
+    extra.AddComponent<TestPopUpHandler>();
+    EXPECT_EQ(TestPopUpHandler::postAwakes, 2) << "the duplicate runs PostAwake once before it goes";
+    EXPECT_EQ(TestPopUpHandler::Instance.Get(), first);
+    popups.RunFor(FrameSeconds);
+    EXPECT_FALSE(extraRef) << "its scene object is destroyed";
+    EXPECT_EQ(TestPopUpHandler::Instance.Get(), first);
+}
+
+TEST(PopUpHandler, ShowTwiceShowsTheSamePopupInstance) {
+    PopupScene popups;
+    TestPopUpHandler& handler = *TestPopUpHandler::Instance;
+    handler.ShowPopUp();
+    engine::Popup* shown = handler.Held();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsShowing());
+    popups.RunFor(0.2);
+    EXPECT_TRUE(shown->IsVisible());
+
+    handler.ShowPopUp();
+    EXPECT_EQ(handler.Held(), shown);
+    EXPECT_EQ(popups.catalogue->LivePopups().size(), 1U);
+}
+
+TEST(PopUpHandler, ShowAfterTheHeldPopupWasDestroyedLooksItUpAgain) {
+    PopupScene popups(true);
+    TestPopUpHandler& handler = *TestPopUpHandler::Instance;
+    handler.ShowPopUp();
+    engine::Ref<engine::Popup> first = handler.Held();
+    popups.RunFor(0.2);
+    handler.HidePopUp();
+    EXPECT_TRUE(first->IsHiding());
+    popups.RunFor(0.3);
+    EXPECT_FALSE(first) << "the catalogue destroys this popup once hidden";
+
+    handler.ShowPopUp();
+    ASSERT_NE(handler.Held(), nullptr);
+    EXPECT_TRUE(handler.Held()->IsShowing()) << "a fresh instance, shown";
+}
+
+TEST(PopUpHandler, HideOnAHiddenOrNeverShownPopupDoesNothing) {
+    PopupScene popups;
+    TestPopUpHandler& handler = *TestPopUpHandler::Instance;
+    handler.HidePopUp();
+    EXPECT_TRUE(popups.catalogue->LivePopups().empty()) << "no lookup for a hide";
+
+    handler.ShowPopUp();
+    popups.RunFor(0.2);
+    handler.HidePopUp();
+    popups.RunFor(0.3);
+    ASSERT_TRUE(handler.Held()->IsHidden());
+    handler.HidePopUp();
+    EXPECT_TRUE(handler.Held()->IsHidden());
+}
+
+TEST(PopUpHandler, AMissingPopupFailsTheShowAndTheNextShowLooksUpAgain) {
+    TestPopUpHandler::name = "Missing";
+    PopupScene popups;
+    TestPopUpHandler& handler = *TestPopUpHandler::Instance;
+    try {
+        handler.ShowPopUp();
+        ADD_FAILURE() << "a show without a popup must fail";
+    } catch (const PopUpNotFoundError& error) {
+        EXPECT_STREQ(error.what(), "Where the f is Pop Up???");
+        EXPECT_EQ(error.PopUpName(), "Missing");
+    }
+    EXPECT_EQ(handler.Held(), nullptr) << "the handler's state is unchanged";
+
+    // Through the frame loop the error ends the operation, not the game.
+    engine::LogCapture log;
+    engine::Button& button = UiButton(popups.scene, "Open", popups.scene.Find("UI")->GetTransform(), {0, 0});
+    bool after = false;
+    button.OnClick.Add([&handler, &after] {
+        handler.ShowPopUp();
+        after = true;
+    });
+    engine::Input& input = *popups.scene.FindObjectOfType<engine::Input>();
+    input.PressFinger(0, {540, 960});
+    input.ReleaseFinger(0, {540, 960});
+    popups.RunFor(FrameSeconds * 2);
+    EXPECT_FALSE(after) << "the rest of the caller's steps do not run";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Where the f is Pop Up???"));
+
+    popups.catalogue->Register("Missing", engine::Template("Missing", [](engine::GameObject& root) {
+        root.AddComponent<engine::RectTransform>().Stretch();
+    }));
+    handler.ShowPopUp();
+    ASSERT_NE(handler.Held(), nullptr);
+    EXPECT_TRUE(handler.Held()->IsShowing());
+    TestPopUpHandler::name = "Test";
+}
+
+TEST(StatusPopUps, NamesOfTheHandlersPopups) {
+    PopupScene popups;
+    popups.catalogue->Register("NoFood", engine::Template("NoFood", [](engine::GameObject& root) {
+        root.AddComponent<engine::RectTransform>().Stretch();
+    }));
+    popups.catalogue->Register("NoVideos", engine::Template("NoVideos", [](engine::GameObject& root) {
+        root.AddComponent<engine::RectTransform>().Stretch();
+    }));
+    popups.handlers->AddComponent<NoFoodPopUpHandler>();
+    popups.handlers->AddComponent<NoVideoPopUpHandler>();
+    NoFoodPopUpHandler::Instance->ShowPopUp();
+    NoVideoPopUpHandler::Instance->ShowPopUp();
+    ASSERT_NE(popups.catalogue->FindLive("NoFood"), nullptr);
+    EXPECT_TRUE(popups.catalogue->FindLive("NoFood")->IsShowing());
+    ASSERT_NE(popups.catalogue->FindLive("NoVideos"), nullptr);
+    EXPECT_TRUE(popups.catalogue->FindLive("NoVideos")->IsShowing());
+}

@@ -1,0 +1,123 @@
+#include "state/SaveTool.h"
+
+#include "engine/AtomicFile.h"
+#include "nrbf/StreamBuilder.h"
+#include "state/SaveCodec.h"
+#include "state/SaveDump.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace zoo {
+namespace {
+
+namespace fs = std::filesystem;
+using nrbf::test::FixturePath;
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunSaveTool(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class SaveTool : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("zoo-save-test-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path folder;
+};
+
+TEST_F(SaveTool, DumpsWritesAndChecksTheFixtures) {
+    for (const auto& name : nrbf::test::FixtureNames()) {
+        const std::string dump = engine::ReadWholeFile(FixturePath(name + ".json"));
+        const ToolRun printed = Tool({"dump", FixturePath(name + ".bin").string()});
+        EXPECT_EQ(printed.code, 0) << printed.err;
+        EXPECT_EQ(printed.out, dump);
+
+        const fs::path file = folder / "gsf.bin";
+        const ToolRun written = Tool({"write", file.string()}, dump);
+        EXPECT_EQ(written.code, 0) << written.err;
+        EXPECT_EQ(Tool({"dump", file.string()}).out, dump);
+        EXPECT_EQ(Tool({"check", file.string()}).out, "ok\n");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+              1); // no temporary left
+}
+
+TEST_F(SaveTool, CheckSaysWhyTheGameWouldStartANewGame) {
+    const fs::path file = folder / "gsf.bin";
+    const ToolRun missing = Tool({"check", file.string()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.out, "no save file at " + file.string() + ": the game would start a new game\n");
+
+    sGameData data = DecodeSave(nrbf::test::ReadFile(FixturePath("island-one.bin")));
+    data.enclosures.erase(data.enclosures.begin() + 3); // Elephant
+    data.enclosures.pop_back();                         // Turtle
+    engine::WriteFileAtomically(file, std::span<const std::uint8_t>(EncodeSave(data)));
+    const ToolRun lacking = Tool({"check", file.string()});
+    EXPECT_EQ(lacking.code, 1);
+    EXPECT_EQ(lacking.out, "the game would start a new game:\n"
+                           "  cannot load the saved game \"" +
+                               file.string() +
+                               "\"\n"
+                               "  the saved game has no entry for the Elephant enclosure\n");
+
+    engine::WriteFileAtomically(file, std::string_view("not a save"));
+    const ToolRun broken = Tool({"check", file.string()});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.out.find(
+                  "  the save file is not a readable MS-NRBF stream\n  offset 0: not an MS-NRBF stream"),
+              std::string::npos)
+        << broken.out;
+    const ToolRun dumped = Tool({"dump", file.string()});
+    EXPECT_EQ(dumped.code, 1);
+    EXPECT_EQ(dumped.err,
+              "zoo-save: " + file.string() +
+                  ": the save file is not a readable MS-NRBF stream\n"
+                  "  because: offset 0: not an MS-NRBF stream: it starts with record type 110, not a "
+                  "SerializationHeader (0)\n");
+}
+
+TEST_F(SaveTool, RefusesBadInputAndUsage) {
+    const fs::path file = folder / "gsf.bin";
+    const ToolRun badJson = Tool({"write", file.string()}, "{\n  \"waitingReward\": tru\n}");
+    EXPECT_EQ(badJson.code, 1);
+    EXPECT_EQ(badJson.err, "zoo-save: standard input: line 2, column 20: expected a value\n");
+    std::string dump = engine::ReadWholeFile(FixturePath("new-game.json"));
+    dump.replace(dump.find("false"), 5, "1");
+    const ToolRun badField = Tool({"write", file.string()}, dump);
+    EXPECT_EQ(badField.code, 1);
+    EXPECT_EQ(badField.err,
+              "zoo-save: standard input: waitingReward: expected a boolean, found an integer\n");
+    EXPECT_FALSE(fs::exists(file));
+
+    const ToolRun noFile = Tool({"dump", (folder / "none.bin").string()});
+    EXPECT_EQ(noFile.code, 1);
+    EXPECT_NE(noFile.err.find("none.bin"), std::string::npos) << noFile.err;
+
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{}, {"dump"}, {"print", "x"}, {"dump", "a", "b"}}) {
+        const ToolRun usage = Tool(args);
+        EXPECT_EQ(usage.code, 2);
+        EXPECT_NE(usage.err.find("usage: zoo-save dump FILE"), std::string::npos);
+    }
+    EXPECT_EQ(Tool({"--help"}).code, 0);
+}
+
+} // namespace
+} // namespace zoo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/Clock.h"
+#include "engine/DateTime.h"
+#include "engine/Random.h"
+#include "engine/SettableClock.h"
+#include "platform/MemoryAnalyticsSink.h"
+#include "services/Analytics.h"
+#include "state/GameData.h"
+#include "state/IslandHooks.h"
+#include "state/SaveLocation.h"
+#include "state/sGameData.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace zoo::testing {
+
+// What every model test needs: a clock that stands still at a known moment, a seeded random source,
+// analytics recorded in memory, and a private folder that the game's own saves go to.
+class StateFixture : public ::testing::Test {
+public:
+    static sEnclosureData& Entry(sGameData& snapshot, AnimalKind kind) {
+        for (auto& [key, entry] : snapshot.enclosures) {
+            if (key == kind) {
+                return entry;
+            }
+        }
+        throw std::logic_error("no such enclosure in the snapshot");
+    }
+
+    static void Occupy(sGameData& snapshot, AnimalKind kind, std::set<std::int32_t> slots) {
+        Entry(snapshot, kind).enclosedAnimals = std::move(slots);
+    }
+
+protected:
+    static constexpr std::uint64_t Seed = 20261220;
+
+    StateFixture() {
+        engine::Clock::SetCurrent(&clock);
+        engine::Random::Shared().Seed(Seed);
+        Analytics::Initialize();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zoo-state-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        folder = pattern;
+        SaveLocation::SetSafeFilePath(SavePath());
+    }
+    ~StateFixture() override {
+        SaveLocation::SetSafeFilePath({});
+        IslandHooks::EnclosureCameraHandler = {};
+        IslandHooks::EnclosureCompletedPopUpHandler = {};
+        engine::Clock::SetCurrent(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::filesystem::path SavePath() const { return folder / "gsf.bin"; }
+    bool Saved() const { return std::filesystem::exists(SavePath()); }
+
+    static engine::DateTime Start() {
+        return engine::DateTime(2026, 12, 20, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+    }
+    engine::DateTime Now() const { return clock.UtcNow(); }
+
+    // A game restored from a new game's snapshot after the change: the way to reach a given state.
+    static std::unique_ptr<GameData> LoadedGame(const std::function<void(sGameData&)>& change) {
+        const GameData fresh;
+        sGameData snapshot(fresh);
+        change(snapshot);
+        auto game = std::make_unique<GameData>();
+        game->Load(snapshot);
+        return game;
+    }
+
+    engine::SettableClock clock{Start()};
+    platform::MemoryAnalyticsSink analytics;
+    std::filesystem::path folder;
+};
+
+} // namespace zoo::testing
