@@ -27,6 +27,9 @@ struct PopupSettings {
     bool DestroyAfterHide = false;
     float ShowSeconds = 0.3f; // game time; 0 shows at once
     float HideSeconds = 0.2f;
+    // A modal popup takes every touch on its canvas while it is up; a non-modal one (an information
+    // card beside the play area) only those on its own rectangle.
+    bool Modal = true;
 };
 
 // The root component of a popup instance made by the PopupCatalogue. The popup animates its own

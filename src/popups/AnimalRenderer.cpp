@@ -21,7 +21,8 @@ void AnimalRenderer::OnDestroy() {
 
 void AnimalRenderer::RenderAnimal(const Animal& animal) {
     if (!instance) {
-        engine::Log::Warning("AnimalRenderer: no renderer in the scene, " + animal.Name() + " is not rendered");
+        engine::Log::Warning("AnimalRenderer: no renderer in the scene, " + animal.Name() +
+                             " is not rendered");
         return;
     }
     instance->Render(animal.RewardPrefab());

@@ -16,7 +16,7 @@ class EnclosurePopUpHandler : public PopUpHandler<EnclosurePopUpHandler> {
 public:
     // Names the popup "EnclosurePopUp".
     void PostAwake() override;
-    // Shows the popup for the camera focus's chosen species (Part 4.2 steps 1-6). Throws
+    // Shows the popup for the camera focus's chosen species. Throws
     // PopUpNotFoundError without a popup, std::logic_error when it carries no EnclosurePopUpView, and
     // what Game::GetAnimal throws for a species without descriptor.
     void ShowPopUp() override;

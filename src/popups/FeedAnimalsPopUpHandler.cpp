@@ -9,13 +9,10 @@ void FeedAnimalsPopUpHandler::PostAwake() {
 void FeedAnimalsPopUpHandler::ShowPopUp() {
     PopUpHandler::ShowPopUp();
     view = &ViewOnPopUp<FeedAnimalsView>("FeedAnimalsView");
-    // The relay lives on the view's event; it reaches this handler only while the handler lives.
-    engine::Ref<FeedAnimalsPopUpHandler> self = this;
-    view->OnButtonClick.Add([self] {
-        if (self) {
-            self->OnButtonClick.Raise();
-        }
-    });
+    if (view != relayedView) {
+        relay = view->OnButtonClick.AddScoped([this] { OnButtonClick.Raise(); });
+        relayedView = view;
+    }
 }
 
 } // namespace zoo

@@ -16,13 +16,17 @@ public:
     // Names the popup "FeedAnimals".
     void PostAwake() override;
     // The base show, then the view of the popup instance, to whose click a relay to OnButtonClick is
-    // added (on every show, as the Part says).
+    // added. The Part adds it on every show, which assumes a fresh popup instance each time; a kept
+    // popup would raise OnButtonClick once per earlier show, so each view instance gets one relay.
     void ShowPopUp() override;
 
     FeedAnimalsView* View() const { return view.Get(); }
 
 private:
     engine::Ref<FeedAnimalsView> view;
+    // The view that carries the relay, and the relay itself (it ends with this handler).
+    engine::Ref<FeedAnimalsView> relayedView;
+    engine::ScopedConnection relay;
 };
 
 } // namespace zoo

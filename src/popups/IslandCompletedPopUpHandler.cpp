@@ -11,8 +11,9 @@ void IslandCompletedPopUpHandler::PostAwake() {
 void IslandCompletedPopUpHandler::ShowPopUp() {
     PopUpHandler::ShowPopUp();
     view = &ViewOnPopUp<IslandCompleteView>("IslandCompleteView");
-    if (view->button) {
-        buttonClicks.push_back(view->button->OnClick.AddScoped([this] { NextLevel(); }));
+    if (view != joinedView && view->button) {
+        buttonClick = view->button->OnClick.AddScoped([this] { NextLevel(); });
+        joinedView = view;
     }
 }
 

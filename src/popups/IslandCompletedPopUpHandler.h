@@ -5,8 +5,6 @@
 #include "popups/IslandCompleteView.h"
 #include "popups/PopUpHandler.h"
 
-#include <vector>
-
 namespace zoo {
 
 // Drives "IslandCompleted", shown at the end of the island-finished camera sequence; its button moves
@@ -18,8 +16,9 @@ public:
 
     // Names the popup "IslandCompleted".
     void PostAwake() override;
-    // The base show, then NextLevel joins the click of the view's button (one more listener on every
-    // show, as the Part says).
+    // The base show, then NextLevel joins the click of the view's button. The Part adds one more
+    // listener on every show, which only works while every show brings a fresh popup instance; a kept
+    // popup would move on once per earlier show. So each view instance is joined once.
     void ShowPopUp() override;
     // Hides the popup, logs "WorldUnlocked" and raises OnNextIsland.
     void NextLevel();
@@ -30,8 +29,9 @@ public:
 
 private:
     engine::Ref<IslandCompleteView> view;
-    // The listeners joined to views' buttons; they end with this handler.
-    std::vector<engine::ScopedConnection> buttonClicks;
+    // The view whose button NextLevel is joined to, and that listener (it ends with this handler).
+    engine::Ref<IslandCompleteView> joinedView;
+    engine::ScopedConnection buttonClick;
 };
 
 } // namespace zoo

@@ -454,8 +454,8 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
             auto& food = mark("Food", engine::FeedbackMotion::Bob);
             Solid(food.GetGameObject(), "Can", engine::PrimitiveShape::Cylinder, {0, 0, 0},
                   {0.5f, 0.62f, 0.5f}, Color::FromBytes(255, 159, 67));
-            Solid(food.GetGameObject(), "Label", engine::PrimitiveShape::Cylinder, {0, 0, 0},
-                  {0.52f, 0.25f, 0.52f}, Color::FromBytes(255, 255, 255));
+            Solid(food.GetGameObject(), "Lid", engine::PrimitiveShape::Cylinder, {0, 0.32f, 0},
+                  {0.46f, 0.05f, 0.46f}, Color::FromBytes(220, 220, 228));
             for (GameObject* m :
                  {&exclamation.GetGameObject(), &skull.GetGameObject(), &food.GetGameObject()}) {
                 m->SetActive(false);
@@ -687,6 +687,7 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
         settings.DestroyAfterHide = p.Bool("destroyAfterHide", false);
         settings.ShowSeconds = p.Float("showSeconds", 0.3f);
         settings.HideSeconds = p.Float("hideSeconds", 0.2f);
+        settings.Modal = p.Bool("modal", true);
         auto fill = [name, popupLayout, offerEntry, entrySpacing, textureTable](GameObject& root) {
             root.SetLayer(engine::Layers::UI);
             auto& rect = root.AddComponent<engine::RectTransform>();
@@ -896,12 +897,6 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
                      {},
                      {1.1f, 1.4f, 1.1f},
                      Color::FromBytes(255, 159, 67)});
-        can.AddPart({"Label",
-                     engine::PrimitiveShape::Cylinder,
-                     {0, 0.7f, 0},
-                     {},
-                     {1.13f, 0.6f, 1.13f},
-                     Color::FromBytes(255, 255, 255)});
         can.AddPart({"Lid",
                      engine::PrimitiveShape::Cylinder,
                      {0, 1.43f, 0},

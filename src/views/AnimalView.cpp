@@ -131,7 +131,8 @@ void AnimalView::TakeAnimator() {
     for (engine::Animator* candidate : GetGameObject().GetComponentsInChildren<engine::Animator>(true)) {
         engine::GameObject& owner = candidate->GetGameObject();
         const auto isUnder = [&owner](const engine::Ref<engine::GameObject>& effect) {
-            return effect && (&owner == effect.Get() || owner.GetTransform().IsChildOf(effect->GetTransform()));
+            return effect &&
+                   (&owner == effect.Get() || owner.GetTransform().IsChildOf(effect->GetTransform()));
         };
         if (!isUnder(flies) && !isUnder(heal)) {
             animator = candidate;

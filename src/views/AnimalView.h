@@ -48,7 +48,7 @@ public:
     // Binds the bar the overlay made, set to 0.5, unless one is bound already (then that one is shown
     // and the new one ignored).
     void SetHUD(zoo::AnimalHUD& animalHUD);
-    // The health of this fixed step (Part 3.3, Algorithms 1).
+    // The health of this fixed step: the living or dead animation, the flies and the bar.
     void SetProgress(float progress);
     // Creates the flies and the heal effect under the slot, 0.25 above it.
     void SetAnimalFX(const engine::Template& fXFlies, const engine::Template& fXHeal);

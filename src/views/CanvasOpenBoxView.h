@@ -52,7 +52,7 @@ public:
     // "Hide" false; fades in over 1 s (in-cubic), touchable once the fade has completed. A Hide during
     // the fade does not stop it.
     void Show();
-    // Counter, bar and the empty look (Part 3.1, Algorithms 5).
+    // Counter, bar and the empty look.
     void SetBoxesProgress(float value, float max);
     // The moment of the next refill.
     void UpdateTime(engine::DateTime time) { finalTime = time; }

@@ -19,8 +19,8 @@ constexpr float TapMovementPixels = 2.0F;
 
 void EnclosureView::Awake() {
     if (auto* selectable = GetComponent<engine::Selectable>()) {
-        connections.push_back(
-            selectable->OnFingerHeld.AddScoped([this](engine::Vector2 moved) { OnFingerHeld(moved.Magnitude()); }));
+        connections.push_back(selectable->OnFingerHeld.AddScoped(
+            [this](engine::Vector2 moved) { OnFingerHeld(moved.Magnitude()); }));
         connections.push_back(selectable->OnFingerLifted.AddScoped([this] { OnFingerLifted(); }));
     }
 
@@ -64,7 +64,8 @@ void EnclosureView::SetNumAnimals(const std::set<std::int32_t>& enclosedAnimals)
     }
     for (std::size_t i = 0; i < animalParents.size(); ++i) {
         if (animalParents[i]) {
-            animalParents[i]->GetGameObject().SetActive(enclosedAnimals.contains(static_cast<std::int32_t>(i)));
+            animalParents[i]->GetGameObject().SetActive(
+                enclosedAnimals.contains(static_cast<std::int32_t>(i)));
         }
     }
     enclosedAnimalsCount = static_cast<int>(enclosedAnimals.size());

@@ -84,7 +84,8 @@ void HUDCanvas::LateUpdate() {
         if (entry.view->animalKind == choosenAnimal) {
             const engine::Transform* anchor = entry.view->HudAnchor();
             const engine::Transform& followed = anchor ? *anchor : entry.view->GetTransform();
-            entry.bar->SetAnchoredPosition(CanvasMapper::WorldToCanvas(*canvas, followed.Position(), *camera));
+            entry.bar->SetAnchoredPosition(
+                CanvasMapper::WorldToCanvas(*canvas, followed.Position(), *camera));
         } else {
             entry.bar->GetGameObject().SetActive(false);
         }

@@ -72,8 +72,9 @@ void MapPointer::Detach() {
     if (auto placement = engine::RectTransform::PlacementOf(pointer->GetGameObject());
         placement && placement->PixelsPerUnit.x > 0 && placement->PixelsPerUnit.y > 0) {
         const engine::Vector2 shift = before.Center() - after.Center();
-        pointer->SetAnchoredPosition(pointer->AnchoredPosition() + engine::Vector2{shift.x / placement->PixelsPerUnit.x,
-                                                                                   shift.y / placement->PixelsPerUnit.y});
+        pointer->SetAnchoredPosition(
+            pointer->AnchoredPosition() +
+            engine::Vector2{shift.x / placement->PixelsPerUnit.x, shift.y / placement->PixelsPerUnit.y});
     }
     SetPointerShown(false);
 }

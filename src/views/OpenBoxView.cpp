@@ -104,7 +104,7 @@ void OpenBoxView::OnWatchButtonPressed() {
 }
 
 void OpenBoxView::OnBackButtonPressed() {
-    // Part 3.1 leaves Back open; closing the animation alone would keep the model's box in hand and the
+    // Closing the animation alone would keep the model's box in hand and the
     // enclosure focus blocked until a restart. Back therefore claims what the box gave, by Claim's path.
     if (boxInHand) {
         OnClaimButtonPressed();

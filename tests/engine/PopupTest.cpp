@@ -225,3 +225,22 @@ TEST_F(PopupTest, NamedButtonsAreFoundInOrderAndOnScreenOnlyWhileShown) {
     Frames(1);
     EXPECT_TRUE(PointerRouter::IsOnScreen(offers[0]->GetGameObject()));
 }
+
+TEST_F(PopupTest, ANonModalPopupTakesOnlyTheTouchesOnItsOwnControls) {
+    PopupSettings card = Quarter;
+    card.Modal = false;
+    catalogue.Register("Card", Dialog(), card);
+    GameObject& worldUi = scene.CreateGameObject("Hud");
+    worldUi.AddComponent<Canvas>();
+    worldUi.AddComponent<Image>();
+    int under = 0;
+    worldUi.AddComponent<Button>().OnClick.Add([&] { ++under; });
+
+    Popup* popup = catalogue.Get("Card");
+    int ok = 0;
+    popup->FindButton("ok")->OnClick.Add([&] { ++ok; });
+    popup->Show(true);
+    Tap({20, 20});
+    Tap(PointOf(popup->FindButton("ok")));
+    EXPECT_EQ((std::vector{under, ok}), (std::vector{1, 1}));
+}

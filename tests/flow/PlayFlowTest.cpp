@@ -1,11 +1,14 @@
 #include "engine/LogCapture.h"
 #include "engine/PointerRouter.h"
+#include "engine/TextLabel.h"
 #include "engine/TimeSpan.h"
 #include "engine/VirtualCamera.h"
 #include "flow/CameraPriorityManager.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
 #include "popups/AnimalRenderer.h"
+#include "popups/EnclosureCompletedPopUpHandler.h"
+#include "popups/EnclosureCompletedView.h"
 #include "popups/NoBoxesPopUpHandler.h"
 #include "popups/NoBoxesView.h"
 #include "services/NotificationsManager.h"
@@ -367,6 +370,7 @@ TEST(PlayFlow, AHealWithoutAVideoChangesNothing) {
     TestScene scene(HungryZoo());
     scene.Ads().SetVideosUnavailable(true);
     scene.Frames(1);
+    scene.Wait(0.5);
     scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
     scene.Wait(1.1);
     scene.Tap(scene.HealButton(AnimalKind::Hippo, 0));
@@ -475,6 +479,71 @@ INSTANTIATE_TEST_SUITE_P(Videos, PlayFlowClaimVideo,
                          [](const testing::TestParamInfo<ClaimCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The islands reach the completion popup through the hooks the controller's start set up.
+TEST(PlayFlow, ACompletedEnclosureShowsItsCompletionPopupAtTheFocusThatFollows) {
+    TestSceneOptions options;
+    options.SavedGame = [](GameData& data) {
+        test::AddAnimals(data, AnimalKind::Zebra, 2);
+        test::AddAnimals(data, AnimalKind::Tiger, 3);
+        test::AddAnimals(data, AnimalKind::Hippo, 3);
+        data.TutorialStep = 8;
+        data.CurrentFoodCount = 3;
+    };
+    TestScene scene(options);
+    scene.Frames(1);
+    scene.Wait(1.1);
+    const EnclosureData* completed = nullptr;
+    for (int box = 0; box < 10 && completed == nullptr; ++box) {
+        const EnclosureData* filled = scene.Data().GetEnclosuresByAnimal(scene.OpenBoxesUntilAnimal());
+        if (filled->IsFull()) {
+            completed = filled;
+        } else {
+            EXPECT_FALSE(scene.IsPopupOnScreen("EnclosureCompleted"));
+            scene.Tap(scene.LeaveButton());
+            scene.Wait(1.2);
+        }
+    }
+    ASSERT_NE(completed, nullptr);
+    EXPECT_FALSE(scene.Data().Islands()[0]->IsFinished());
+    EXPECT_TRUE(scene.IsPopupOnScreen("EnclosureCompleted"));
+    EXPECT_FALSE(scene.IsPopupOnScreen("EnclosurePopUp"));
+    EXPECT_EQ(EnclosureCompletedPopUpHandler::Instance->View()->Amount->Text(), "3/3");
+
+    scene.Wait(0.5);
+    scene.Tap(scene.PopupButton("EnclosureCompleted", "close"));
+    scene.Tap(scene.LeaveButton());
+    scene.Wait(1.2);
+    scene.TapEnclosure(completed->AnimalKind());
+    EXPECT_TRUE(scene.IsPopupOnScreen("EnclosurePopUp"));
+    EXPECT_FALSE(scene.IsPopupOnScreen("EnclosureCompleted"));
+}
+
+TEST(PlayFlow, TwoDescriptorsOfOneSpeciesAreASceneError) {
+    TestSceneOptions options;
+    options.ConfigureGame = [](Game& game) {
+        game.animalDescriptors.push_back(game.animalDescriptors.front());
+    };
+    engine::LogCapture logs;
+    TestScene scene(options);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "two descriptors of Zebra"));
+}
+
+TEST(PlayFlow, ASpeciesWithoutDescriptorEndsTheOperationThatAsksForIt) {
+    TestSceneOptions options = PastTheOnboarding(1, 0);
+    options.ConfigureGame = [](Game& game) {
+        std::erase_if(game.animalDescriptors,
+                      [](const Animal& animal) { return animal.animalKind == AnimalKind::Monkey; });
+    };
+    TestScene scene(options);
+    scene.Frames(1);
+    scene.Wait(1.1);
+    engine::LogCapture logs;
+    scene.Tap(scene.BoxButton());
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "no species descriptor for Monkey"));
+    EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes"));
+    EXPECT_THROW(Game::GetAnimal(AnimalKind::Monkey), std::out_of_range);
+}
 
 } // namespace
 } // namespace zoo

@@ -1,8 +1,7 @@
-#include "views/ZooTestWorld.h"
-
 #include "engine/Layers.h"
 #include "state/EnclosureData.h"
 #include "state/IslandData.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +127,8 @@ TEST(AnimalRenderer, RendersOneModelCopyOnItsLayer) {
     ASSERT_TRUE(lion);
     EXPECT_TRUE(AnimalRenderer::IsRendering());
     EXPECT_EQ(lion->GetTransform().Parent(), &world.renderer->GetTransform());
-    EXPECT_EQ(lion->GetTransform().LocalPosition(), (engine::Vector3{0, 1, 0})) << "the model's own placement";
+    EXPECT_EQ(lion->GetTransform().LocalPosition(), (engine::Vector3{0, 1, 0}))
+        << "the model's own placement";
     const int layer = engine::Layers::NameToLayer("AnimalRenderTexture");
     ASSERT_GE(layer, 0);
     EXPECT_EQ(lion->Layer(), layer);

@@ -1,6 +1,5 @@
-#include "views/ZooTestWorld.h"
-
 #include "engine/LogCapture.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,9 @@ struct PopupScene {
         settings.DestroyAfterHide = destroyAfterHide;
         settings.ShowSeconds = 0.1F;
         settings.HideSeconds = 0.1F;
-        const auto plain = [](engine::GameObject& root) { root.AddComponent<engine::RectTransform>().Stretch(); };
+        const auto plain = [](engine::GameObject& root) {
+            root.AddComponent<engine::RectTransform>().Stretch();
+        };
         if (registerTest) {
             catalogue->Register("Test", engine::Template("Test", plain), settings);
         }
@@ -120,6 +121,9 @@ TEST(PopUpHandler, HideOnAHiddenOrNeverShownPopupDoesNothing) {
 }
 
 TEST(PopUpHandler, AMissingPopupFailsTheShowAndTheNextShowLooksUpAgain) {
+    struct NameBack {
+        ~NameBack() { TestPopUpHandler::name = "Test"; }
+    } nameBack;
     TestPopUpHandler::name = "Missing";
     PopupScene popups;
     TestPopUpHandler& handler = *TestPopUpHandler::Instance;
@@ -148,22 +152,21 @@ TEST(PopUpHandler, AMissingPopupFailsTheShowAndTheNextShowLooksUpAgain) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Where the f is Pop Up???"));
 
     popups.catalogue->Register("Missing", engine::Template("Missing", [](engine::GameObject& root) {
-        root.AddComponent<engine::RectTransform>().Stretch();
-    }));
+                                   root.AddComponent<engine::RectTransform>().Stretch();
+                               }));
     handler.ShowPopUp();
     ASSERT_NE(handler.Held(), nullptr);
     EXPECT_TRUE(handler.Held()->IsShowing());
-    TestPopUpHandler::name = "Test";
 }
 
 TEST(StatusPopUps, NamesOfTheHandlersPopups) {
     PopupScene popups;
     popups.catalogue->Register("NoFood", engine::Template("NoFood", [](engine::GameObject& root) {
-        root.AddComponent<engine::RectTransform>().Stretch();
-    }));
+                                   root.AddComponent<engine::RectTransform>().Stretch();
+                               }));
     popups.catalogue->Register("NoVideos", engine::Template("NoVideos", [](engine::GameObject& root) {
-        root.AddComponent<engine::RectTransform>().Stretch();
-    }));
+                                   root.AddComponent<engine::RectTransform>().Stretch();
+                               }));
     popups.handlers->AddComponent<NoFoodPopUpHandler>();
     popups.handlers->AddComponent<NoVideoPopUpHandler>();
     NoFoodPopUpHandler::Instance->ShowPopUp();

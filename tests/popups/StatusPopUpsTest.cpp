@@ -1,6 +1,5 @@
-#include "views/ZooTestWorld.h"
-
 #include "engine/LogCapture.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,8 @@ TEST(NoBoxesPopUp, CountsDownTheHoursPartAndClosesItselfAtTheRefill) {
         engine::TimeSpan left;
         const char* text;
     };
-    for (const Case& c : {Case{engine::TimeSpan(1, 2, 3), "01:02:03"}, Case{engine::TimeSpan(1, 2, 0, 0), "02:00:00"}}) {
+    for (const Case& c :
+         {Case{engine::TimeSpan(1, 2, 3), "01:02:03"}, Case{engine::TimeSpan(1, 2, 0, 0), "02:00:00"}}) {
         SCOPED_TRACE(c.text);
         world.Frames(1);
         NoBoxesPopUpHandler::Instance->ShowPopUp(world.clock.UtcNow() + c.left);
@@ -67,12 +67,16 @@ TEST(NoBoxesPopUp, ItsButtonIsReplacedNotAddedAndLeadsToTheOfferWall) {
     EXPECT_TRUE(world.IsPopupOnScreen("OfferWall"));
 }
 
-TEST(FeedAnimalsPopUp, ItsButtonRaisesTheHandlersCallback) {
+TEST(FeedAnimalsPopUp, ItsButtonRaisesTheHandlersCallbackOnceHoweverOftenItWasShown) {
     ZooTestWorld world;
     world.RunFor(0.2);
     int clicks = 0;
     FeedAnimalsPopUpHandler::Instance->OnButtonClick.Add([&clicks] { ++clicks; });
     FeedAnimalsPopUpHandler::Instance->ShowPopUp();
+    world.RunFor(0.3);
+    FeedAnimalsPopUpHandler::Instance->HidePopUp();
+    world.RunFor(0.3);
+    FeedAnimalsPopUpHandler::Instance->ShowPopUp(); // the same, kept popup instance
     world.RunFor(0.3);
     ASSERT_NE(FeedAnimalsPopUpHandler::Instance->View(), nullptr);
     world.Tap(FeedAnimalsPopUpHandler::Instance->View()->Button->GetGameObject());
@@ -80,7 +84,7 @@ TEST(FeedAnimalsPopUp, ItsButtonRaisesTheHandlersCallback) {
     EXPECT_FALSE(world.IsPopupOnScreen("FeedAnimals")) << "the game controller's listener hides it";
 }
 
-TEST(IslandCompletedPopUp, ItsButtonHidesItLogsAndMovesOn) {
+TEST(IslandCompletedPopUp, ItsButtonHidesItLogsAndMovesOnOnce) {
     ZooTestWorld world;
     world.RunFor(0.2);
     engine::LogCapture log;
@@ -88,12 +92,14 @@ TEST(IslandCompletedPopUp, ItsButtonHidesItLogsAndMovesOn) {
     IslandCompletedPopUpHandler::Instance->OnNextIsland.Add([&moves] { ++moves; });
     IslandCompletedPopUpHandler::Instance->OnIslandFinished();
     world.RunFor(0.3);
+    IslandCompletedPopUpHandler::Instance->ShowPopUp(); // shown again on the same popup instance
+    world.RunFor(0.3);
     ASSERT_TRUE(world.IsPopupOnScreen("IslandCompleted"));
 
     world.Tap(IslandCompletedPopUpHandler::Instance->View()->button->GetGameObject());
     EXPECT_FALSE(world.IsPopupOnScreen("IslandCompleted"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Plain, "WorldUnlocked"));
-    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(moves, 1) << "one move per click, however often the popup was shown";
 }
 
 TEST(ComebackSoonPopUp, ItsButtonClosesThePopupItSitsOn) {

@@ -341,7 +341,7 @@ engine::Template OfferEntryTemplate() {
 void RegisterPopups(engine::PopupCatalogue& catalogue) {
     catalogue.Register(
         "EnclosurePopUp", engine::Template("EnclosurePopUp", [](GameObject& root) {
-            // A strip at the top, so the health bars below it stay within reach.
+            root.AddComponent<engine::Canvas>().SetSortOrder(EnclosurePopUpCanvasOrder);
             auto& rect = root.AddComponent<engine::RectTransform>();
             rect.SetAnchors({0, 0.75F}, {1, 0.9F});
             rect.SetSizeDelta({0, 0});

@@ -1,8 +1,8 @@
-#include "views/ZooTestWorld.h"
+#include "views/AnimalView.h"
 
 #include "state/EnclosureData.h"
 #include "views/AnimalHUD.h"
-#include "views/AnimalView.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,8 @@ TEST(AnimalView, WithoutAnimatorOrOverlayNothingBreaks) {
         noAnimator.view->SetProgress(0);
         EXPECT_EQ(noAnimator.view->GetAnimator(), nullptr);
         EXPECT_FALSE(noAnimator.view->Flies()->ActiveSelf()) << "no animator, no flies";
-        EXPECT_TRUE(noAnimator.view->AnimalHUD()->healButton->GetGameObject().ActiveSelf()) << "the bar still works";
+        EXPECT_TRUE(noAnimator.view->AnimalHUD()->healButton->GetGameObject().ActiveSelf())
+            << "the bar still works";
     }
     LoneAnimal noOverlay(9, true, false);
     noOverlay.view->SetProgress(0);

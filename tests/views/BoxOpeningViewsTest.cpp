@@ -1,8 +1,7 @@
-#include "views/ZooTestWorld.h"
-
 #include "engine/Format.h"
 #include "state/EnclosureData.h"
 #include "state/IslandData.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +59,8 @@ TEST(CanvasOpenBoxView, CounterTextsAndStatesForAnEmptyAndAFullStock) {
         EXPECT_TRUE(world.boxButton->Interactable()) << "a tap on an empty box must still reach the model";
 
         world.Frames(2); // a frame of 1/60 s does not always hold a fixed step of 0.02 s
-        EXPECT_EQ(world.boxTimerRoot->ActiveSelf(), c.value < 50) << "the countdown shows while the stock is not full";
+        EXPECT_EQ(world.boxTimerRoot->ActiveSelf(), c.value < 50)
+            << "the countdown shows while the stock is not full";
     }
 }
 

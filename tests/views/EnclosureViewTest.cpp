@@ -1,11 +1,9 @@
-#include "views/ZooTestWorld.h"
-
 #include "engine/LogCapture.h"
 #include "state/EnclosureData.h"
 #include "views/AnimalView.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,12 +29,14 @@ struct LoneEnclosure {
             view = &object.AddComponent<EnclosureView>();
             view->animalKind = AnimalKind::Zebra;
             for (int i = 0; i < slots; ++i) {
-                engine::GameObject& slot = scene.CreateGameObject("Slot" + std::to_string(i), &object.GetTransform());
+                engine::GameObject& slot =
+                    scene.CreateGameObject("Slot" + std::to_string(i), &object.GetTransform());
                 AddAnimator(slot, "Zebra", {{}, {}, {"animation"}, 9});
                 view->animalParents.push_back(&slot.GetTransform());
             }
             for (auto* mark : {&view->Exclamation, &view->Skull, &view->Food}) {
-                *mark = &scene.CreateGameObject("Mark", &object.GetTransform()).AddComponent<engine::FeedbackEffect>();
+                *mark = &scene.CreateGameObject("Mark", &object.GetTransform())
+                             .AddComponent<engine::FeedbackEffect>();
             }
         }
         if (wire) {
@@ -81,10 +81,10 @@ TEST(EnclosureView, LevelsTableShowsTheMarkOfTheWorstAnimal) {
         std::vector<std::pair<int, bool>> deaths;
     };
     const std::vector<Case> cases = {
-        {{1.0F, 0.6F, 0.5F}, Mark::None, {}},          // level 4: 0.5 is not below 0.5
-        {{1.0F, 0.49F}, Mark::Food, {}},               // level 3
-        {{0.31F, 0.29F}, Mark::Exclamation, {}},       // level 2
-        {{0.8F, 0.0F}, Mark::Skull, {{1, false}}},     // level 1: exactly 0 counts as dead
+        {{1.0F, 0.6F, 0.5F}, Mark::None, {}},             // level 4: 0.5 is not below 0.5
+        {{1.0F, 0.49F}, Mark::Food, {}},                  // level 3
+        {{0.31F, 0.29F}, Mark::Exclamation, {}},          // level 2
+        {{0.8F, 0.0F}, Mark::Skull, {{1, false}}},        // level 1: exactly 0 counts as dead
         {{0.0F, 0.5F, -0.2F}, Mark::Skull, {{0, false}}}, // only the first dead slot is reported
     };
     for (const Case& c : cases) {
@@ -189,7 +189,8 @@ TEST(EnclosureView, SetNumAnimalsShowsTheSlotsInTheSetAndWarnsAboutTooMany) {
     EXPECT_EQ(enclosure.view->enclosedAnimalsCount, 4);
     enclosure.healthAsked.clear();
     enclosure.scene.Step(0.02);
-    EXPECT_EQ(enclosure.healthAsked, (std::vector<int>{0, 1, 2, 3})) << "the slot without a view is asked and ignored";
+    EXPECT_EQ(enclosure.healthAsked, (std::vector<int>{0, 1, 2, 3}))
+        << "the slot without a view is asked and ignored";
 }
 
 TEST(EnclosureView, CreationMakesOneAnimalViewPerSlotAndForwardsTheirRequests) {

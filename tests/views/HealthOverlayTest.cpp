@@ -1,10 +1,9 @@
-#include "views/ZooTestWorld.h"
-
 #include "state/EnclosureData.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"
 #include "views/CanvasMapper.h"
 #include "views/LookAtCamera.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +165,8 @@ TEST(MapPointer, FollowsAnEnclosureRidesOnABarAndDetaches) {
     world.Frames(1);
     EXPECT_TRUE(pointer.GetGameObject().ActiveSelf());
     const engine::Vector2 atZebra = CanvasMapper::WorldToCanvas(
-        *world.mapPointer->canvas, zebra.GetTransform().Position() + engine::Vector3{1.5F, 0, 0}, *world.mainCamera);
+        *world.mapPointer->canvas, zebra.GetTransform().Position() + engine::Vector3{1.5F, 0, 0},
+        *world.mainCamera);
     ExpectNear(pointer.AnchoredPosition(), atZebra, 0.01F);
 
     AnimalHUD& bar = *zebra.GetAnimalView(0).AnimalHUD();
@@ -193,7 +193,8 @@ TEST(MapPointer, FollowsAnEnclosureRidesOnABarAndDetaches) {
     world.Frames(1);
     EXPECT_TRUE(pointer.GetGameObject().ActiveSelf()) << "from the next frame on it follows the enclosure";
     const engine::Vector2 atTiger = CanvasMapper::WorldToCanvas(
-        *world.mapPointer->canvas, tiger.GetTransform().Position() + engine::Vector3{1.5F, 0, 0}, *world.mainCamera);
+        *world.mapPointer->canvas, tiger.GetTransform().Position() + engine::Vector3{1.5F, 0, 0},
+        *world.mainCamera);
     ExpectNear(pointer.AnchoredPosition(), atTiger, 0.01F);
 
     MapPointer::SetPointerToHUD(nullptr);

@@ -1,7 +1,6 @@
-#include "views/ZooTestWorld.h"
-
 #include "state/EnclosureData.h"
 #include "state/IslandData.h"
+#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A small headless scene with the components the views and popups of Parts 3 and 4 work with, built in
+// A small headless scene with the components the views and popups work with, built in
 // one build scope the way the scene builder does (fields set before any Awake). Used by the views and
 // popups suites; everything goes through the engine: frames, the Input queue, the pointer router, touch
 // selection, animators, tweens and the popup catalogue.
@@ -37,6 +37,9 @@
 #include "flow/IslandView.h"
 #include "flow/OnboardingDialogContent.h"
 #include "flow/TypewriterText.h"
+#include "platform/AdMediation.h"
+#include "platform/AdMediationPump.h"
+#include "platform/MemoryNotificationAdapter.h"
 #include "popups/AnimalRenderer.h"
 #include "popups/ComebackSoonPopUp.h"
 #include "popups/EnclosureCompletedPopUpHandler.h"
@@ -51,13 +54,10 @@
 #include "popups/NoBoxesView.h"
 #include "popups/NoFoodPopUpHandler.h"
 #include "popups/NoVideoPopUpHandler.h"
-#include "platform/AdMediation.h"
-#include "platform/AdMediationPump.h"
-#include "platform/MemoryNotificationAdapter.h"
 #include "services/NotificationsManager.h"
 #include "services/OfferWallPopUpHandler.h"
-#include "services/RewardedVideoManager.h"
 #include "services/OfferWallView.h"
+#include "services/RewardedVideoManager.h"
 #include "state/AnimalKind.h"
 #include "state/GameData.h"
 #include "state/SaveFile.h"
@@ -70,11 +70,10 @@
 #include "views/OpenBoxView.h"
 #include "views/TopBarView.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -88,7 +87,7 @@ inline constexpr double FrameSeconds = 1.0 / 60.0;
 
 // An animator controller with the given parameters and `clips` empty clips (the animal views count
 // clips); the one state drives nothing.
-struct ControllerSpec {
+struct ControllerRecipe {
     std::vector<std::string> bools;
     std::vector<std::string> triggers;
     std::vector<std::string> integers;
@@ -96,27 +95,28 @@ struct ControllerSpec {
 };
 
 inline std::shared_ptr<const engine::AnimatorController> MakeController(const std::string& name,
-                                                                        const ControllerSpec& spec) {
+                                                                        const ControllerRecipe& recipe) {
     auto controller = std::make_shared<engine::AnimatorController>(name);
-    for (const auto& b : spec.bools) {
+    for (const auto& b : recipe.bools) {
         controller->AddBool(b);
     }
-    for (const auto& t : spec.triggers) {
+    for (const auto& t : recipe.triggers) {
         controller->AddTrigger(t);
     }
-    for (const auto& i : spec.integers) {
+    for (const auto& i : recipe.integers) {
         controller->AddInteger(i);
     }
-    for (int c = 0; c < spec.clips; ++c) {
+    for (int c = 0; c < recipe.clips; ++c) {
         controller->AddClip(engine::AnimationClip("clip" + std::to_string(c), 1.0F));
     }
     controller->AddState("Idle");
     return controller;
 }
 
-inline engine::Animator& AddAnimator(engine::GameObject& object, const std::string& name, const ControllerSpec& spec) {
+inline engine::Animator& AddAnimator(engine::GameObject& object, const std::string& name,
+                                     const ControllerRecipe& recipe) {
     auto& animator = object.AddComponent<engine::Animator>();
-    animator.SetController(MakeController(name, spec));
+    animator.SetController(MakeController(name, recipe));
     return animator;
 }
 
@@ -315,62 +315,91 @@ private:
             root.AddComponent<engine::RectTransform>().Stretch();
             root.AddComponent<engine::CanvasGroup>();
         };
-        catalogue->Register("EnclosurePopUp", engine::Template("EnclosurePopUp", [popupRoot](engine::GameObject& root) {
-            popupRoot(root);
-            engine::Scene& s = root.GetScene();
-            auto& view = root.AddComponent<EnclosurePopUpView>();
-            view.animalNameTMP = &UiLabel(s, "Name", root.GetTransform());
-            view.funFactTMP = &UiLabel(s, "FunFact", root.GetTransform());
-            auto& fill = Ui(s, "Fill", root.GetTransform()).AddComponent<engine::Image>();
-            auto& bar = Ui(s, "Bar", root.GetTransform()).AddComponent<engine::ProgressBar>();
-            bar.SetFillImage(&fill);
-            view.progressor = &bar;
-            view.progressorText = &UiLabel(s, "Count", root.GetTransform());
-            view.image = &Ui(s, "Picture", root.GetTransform()).AddComponent<engine::RawImage>();
-        }), settings);
+        catalogue->Register(
+            "EnclosurePopUp",
+            engine::Template(
+                "EnclosurePopUp",
+                [popupRoot](engine::GameObject& root) {
+                    popupRoot(root);
+                    engine::Scene& s = root.GetScene();
+                    auto& view = root.AddComponent<EnclosurePopUpView>();
+                    view.animalNameTMP = &UiLabel(s, "Name", root.GetTransform());
+                    view.funFactTMP = &UiLabel(s, "FunFact", root.GetTransform());
+                    auto& fill = Ui(s, "Fill", root.GetTransform()).AddComponent<engine::Image>();
+                    auto& bar = Ui(s, "Bar", root.GetTransform()).AddComponent<engine::ProgressBar>();
+                    bar.SetFillImage(&fill);
+                    view.progressor = &bar;
+                    view.progressorText = &UiLabel(s, "Count", root.GetTransform());
+                    view.image = &Ui(s, "Picture", root.GetTransform()).AddComponent<engine::RawImage>();
+                }),
+            settings);
         catalogue->Register("EnclosureCompleted",
-                            engine::Template("EnclosureCompleted", [popupRoot](engine::GameObject& root) {
-                                popupRoot(root);
-                                engine::Scene& s = root.GetScene();
-                                auto& view = root.AddComponent<EnclosureCompletedView>();
-                                view.Amount = &UiLabel(s, "Amount", root.GetTransform());
-                                view.AnimalEnclosure = &UiLabel(s, "AnimalEnclosure", root.GetTransform());
-                                view.Description = &UiLabel(s, "Description", root.GetTransform());
-                            }),
+                            engine::Template("EnclosureCompleted",
+                                             [popupRoot](engine::GameObject& root) {
+                                                 popupRoot(root);
+                                                 engine::Scene& s = root.GetScene();
+                                                 auto& view = root.AddComponent<EnclosureCompletedView>();
+                                                 view.Amount = &UiLabel(s, "Amount", root.GetTransform());
+                                                 view.AnimalEnclosure =
+                                                     &UiLabel(s, "AnimalEnclosure", root.GetTransform());
+                                                 view.Description =
+                                                     &UiLabel(s, "Description", root.GetTransform());
+                                             }),
                             settings);
-        catalogue->Register("NoBoxes", engine::Template("NoBoxes", [popupRoot](engine::GameObject& root) {
-            popupRoot(root);
-            engine::Scene& s = root.GetScene();
-            auto& view = root.AddComponent<NoBoxesView>();
-            view.countdownText = &UiLabel(s, "Countdown", root.GetTransform());
-            view.button = &UiButton(s, "offers", root.GetTransform(), {0, -300});
-        }), settings);
+        catalogue->Register(
+            "NoBoxes",
+            engine::Template("NoBoxes",
+                             [popupRoot](engine::GameObject& root) {
+                                 popupRoot(root);
+                                 engine::Scene& s = root.GetScene();
+                                 auto& view = root.AddComponent<NoBoxesView>();
+                                 view.countdownText = &UiLabel(s, "Countdown", root.GetTransform());
+                                 view.button = &UiButton(s, "offers", root.GetTransform(), {0, -300});
+                             }),
+            settings);
         for (const char* plain : {"NoFood", "NoVideos", "BoxesReward", "ComingSoon"}) {
-            catalogue->Register(plain, engine::Template(plain, [popupRoot](engine::GameObject& root) {
-                popupRoot(root);
-                auto& closer = root.AddComponent<ComebackSoonPopUp>();
-                closer.Button = &UiButton(root.GetScene(), "close", root.GetTransform(), {0, -300});
-            }), settings);
+            catalogue->Register(
+                plain,
+                engine::Template(
+                    plain,
+                    [popupRoot](engine::GameObject& root) {
+                        popupRoot(root);
+                        auto& closer = root.AddComponent<ComebackSoonPopUp>();
+                        closer.Button = &UiButton(root.GetScene(), "close", root.GetTransform(), {0, -300});
+                    }),
+                settings);
         }
-        catalogue->Register("FeedAnimals", engine::Template("FeedAnimals", [popupRoot](engine::GameObject& root) {
-            popupRoot(root);
-            auto& view = root.AddComponent<FeedAnimalsView>();
-            view.Button = &UiButton(root.GetScene(), "feed", root.GetTransform(), {0, -300});
-        }), settings);
-        catalogue->Register("IslandCompleted",
-                            engine::Template("IslandCompleted", [popupRoot](engine::GameObject& root) {
-                                popupRoot(root);
-                                auto& view = root.AddComponent<IslandCompleteView>();
-                                view.button = &UiButton(root.GetScene(), "next", root.GetTransform(), {0, -300});
-                            }),
+        catalogue->Register(
+            "FeedAnimals",
+            engine::Template(
+                "FeedAnimals",
+                [popupRoot](engine::GameObject& root) {
+                    popupRoot(root);
+                    auto& view = root.AddComponent<FeedAnimalsView>();
+                    view.Button = &UiButton(root.GetScene(), "feed", root.GetTransform(), {0, -300});
+                }),
+            settings);
+        catalogue->Register(
+            "IslandCompleted",
+            engine::Template(
+                "IslandCompleted",
+                [popupRoot](engine::GameObject& root) {
+                    popupRoot(root);
+                    auto& view = root.AddComponent<IslandCompleteView>();
+                    view.button = &UiButton(root.GetScene(), "next", root.GetTransform(), {0, -300});
+                }),
+            settings);
+        catalogue->Register("OfferWall",
+                            engine::Template("OfferWall",
+                                             [popupRoot](engine::GameObject& root) {
+                                                 popupRoot(root);
+                                                 engine::Scene& s = root.GetScene();
+                                                 auto& view = root.AddComponent<OfferWallView>();
+                                                 view.title = &UiLabel(s, "Title", root.GetTransform());
+                                                 view.listRoot =
+                                                     &Ui(s, "List", root.GetTransform()).GetTransform();
+                                             }),
                             settings);
-        catalogue->Register("OfferWall", engine::Template("OfferWall", [popupRoot](engine::GameObject& root) {
-            popupRoot(root);
-            engine::Scene& s = root.GetScene();
-            auto& view = root.AddComponent<OfferWallView>();
-            view.title = &UiLabel(s, "Title", root.GetTransform());
-            view.listRoot = &Ui(s, "List", root.GetTransform()).GetTransform();
-        }), settings);
     }
 
     engine::Template HealthBarTemplate() {
@@ -408,10 +437,10 @@ private:
         // The box overlay.
         engine::GameObject& overlayObject = Ui(s, "BoxOverlay", ui, {}, {1080, 1920});
         overlayObject.AddComponent<engine::CanvasGroup>();
-        overlayUiAnimator = &AddAnimator(overlayObject, "OverlayUI", {{"Opening", "Hide", "Zoom", "NoBoxes"}, {}, {}});
+        overlayUiAnimator =
+            &AddAnimator(overlayObject, "OverlayUI", {{"Opening", "Hide", "Zoom", "NoBoxes"}, {}, {}});
         engine::GameObject& boxObject = s.CreateGameObject("Box");
-        overlayBoxAnimator =
-            &AddAnimator(boxObject, "Box", {{"Opening"}, {"Open", "Skip", "Claim"}, {}});
+        overlayBoxAnimator = &AddAnimator(boxObject, "Box", {{"Opening"}, {"Open", "Skip", "Claim"}, {}});
         overlay = &overlayObject.AddComponent<CanvasOpenBoxView>();
         overlay->uiAnimator = overlayUiAnimator;
         overlay->boxAnimator = overlayBoxAnimator;
@@ -442,7 +471,8 @@ private:
         engine::GameObject& openerObject = s.CreateGameObject("Opener");
         boxAnimator = &AddAnimator(openerObject, "OpenBox", {{"Opening"}, {"Open", "Skip", "Claim"}, {}});
         engine::GameObject& controls = Ui(s, "BoxControls", ui, {}, {1080, 1920});
-        boxUiAnimator = &AddAnimator(controls, "OpenBoxUI", {{"Opening", "Food"}, {"Open", "Skip", "Claim"}, {}});
+        boxUiAnimator =
+            &AddAnimator(controls, "OpenBoxUI", {{"Opening", "Food"}, {"Open", "Skip", "Claim"}, {}});
         openBox = &openerObject.AddComponent<OpenBoxView>();
         openBox->boxAnimator = boxAnimator;
         openBox->boxUIAnimator = boxUiAnimator;
@@ -492,9 +522,10 @@ private:
         // Cameras and focus.
         engine::GameObject& managers = s.CreateGameObject("Cameras");
         auto& manager = managers.AddComponent<CameraPriorityManager>();
-        manager.InitialCam = &s.CreateGameObject("IslandCam", &managers.GetTransform()).AddComponent<engine::VirtualCamera>();
-        manager.OverviewCam =
-            &s.CreateGameObject("OverviewCam", &managers.GetTransform()).AddComponent<engine::VirtualCamera>();
+        manager.InitialCam =
+            &s.CreateGameObject("IslandCam", &managers.GetTransform()).AddComponent<engine::VirtualCamera>();
+        manager.OverviewCam = &s.CreateGameObject("OverviewCam", &managers.GetTransform())
+                                   .AddComponent<engine::VirtualCamera>();
         engine::GameObject& focusObject = s.CreateGameObject("Focus");
         focus = &focusObject.AddComponent<EnclosureCameraHandler>();
         focus->cloudAnimator = &AddAnimator(focusObject, "Clouds", {{"Show"}, {}, {}});
@@ -514,11 +545,14 @@ private:
         // Island 0 with its first enclosure views, in layout order, spaced along x.
         engine::GameObject& islandObject = s.CreateGameObject("Island0");
         auto& island = islandObject.AddComponent<IslandView>();
-        island.camera = &s.CreateGameObject("Island0Cam", &islandObject.GetTransform()).AddComponent<engine::VirtualCamera>();
+        island.camera = &s.CreateGameObject("Island0Cam", &islandObject.GetTransform())
+                             .AddComponent<engine::VirtualCamera>();
         island.animator = &AddAnimator(islandObject, "Island0", {{"UnlockIsland"}, {}, {}});
-        const AnimalKind layout[] = {AnimalKind::Zebra, AnimalKind::Tiger, AnimalKind::Hippo, AnimalKind::Elephant};
+        const AnimalKind layout[] = {AnimalKind::Zebra, AnimalKind::Tiger, AnimalKind::Hippo,
+                                     AnimalKind::Elephant};
         for (int e = 0; e < options.enclosureViews && e < 4; ++e) {
-            enclosures.push_back(&BuildEnclosure(s, islandObject.GetTransform(), layout[e], {-3.0F + 2.0F * e, 0, 0}));
+            enclosures.push_back(
+                &BuildEnclosure(s, islandObject.GetTransform(), layout[e], {-3.0F + 2.0F * e, 0, 0}));
         }
 
         // The health overlay and the onboarding pointer on a canvas of their own.
@@ -533,7 +567,8 @@ private:
         engine::GameObject& pointerCanvasObject = s.CreateGameObject("PointerCanvas");
         auto& pointerCanvas = pointerCanvasObject.AddComponent<engine::Canvas>();
         pointerCanvas.SetSortOrder(5);
-        engine::GameObject& pointerObject = Ui(s, "Pointer", pointerCanvasObject.GetTransform(), {}, {40, 40});
+        engine::GameObject& pointerObject =
+            Ui(s, "Pointer", pointerCanvasObject.GetTransform(), {}, {40, 40});
         auto& pointerImage = pointerObject.AddComponent<engine::Image>();
         pointerImage.SetRaycastTarget(false);
         mapPointer = &pointerCanvasObject.AddComponent<MapPointer>();
@@ -561,8 +596,8 @@ private:
         // Island 1 without enclosure views: the move to the next island has somewhere to go.
         engine::GameObject& island1Object = s.CreateGameObject("Island1");
         auto& island1 = island1Object.AddComponent<IslandView>();
-        island1.camera =
-            &s.CreateGameObject("Island1Cam", &island1Object.GetTransform()).AddComponent<engine::VirtualCamera>();
+        island1.camera = &s.CreateGameObject("Island1Cam", &island1Object.GetTransform())
+                              .AddComponent<engine::VirtualCamera>();
         island1.animator = &AddAnimator(island1Object, "Island1", {{"UnlockIsland"}, {}, {}});
         game->islandViews.push_back(&island1);
         engine::GameObject& blocker = Ui(s, "RaycasterBlocker", ui, {}, {1080, 1920});
@@ -588,10 +623,13 @@ private:
         view.animalKind = kind;
         s.CreateGameObject(name + "Cam", &object.GetTransform()).AddComponent<engine::VirtualCamera>();
         for (int slot = 0; slot < 3; ++slot) {
-            engine::GameObject& slotObject = s.CreateGameObject(name + "Slot" + std::to_string(slot), &object.GetTransform());
+            engine::GameObject& slotObject =
+                s.CreateGameObject(name + "Slot" + std::to_string(slot), &object.GetTransform());
             slotObject.GetTransform().SetLocalPosition({-0.5F + 0.5F * slot, 0, 0});
             AddAnimator(slotObject, name + "Animal", {{}, {}, {"animation"}, 9});
-            s.CreateGameObject("HUDAnchor", &slotObject.GetTransform()).GetTransform().SetLocalPosition({0, 1, 0});
+            s.CreateGameObject("HUDAnchor", &slotObject.GetTransform())
+                .GetTransform()
+                .SetLocalPosition({0, 1, 0});
             view.animalParents.push_back(&slotObject.GetTransform());
         }
         const auto mark = [&](const char* markName) {
