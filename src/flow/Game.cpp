@@ -126,9 +126,12 @@ std::filesystem::path Game::SafeFilePath() {
 }
 
 const Animal& Game::GetAnimal(zoo::AnimalKind animalKind) {
-    const Game& game = Required(Instance, "Game");
-    const auto found = game.animalDictionary.find(animalKind);
-    if (found == game.animalDictionary.end()) {
+    return Required(Instance, "Game").Descriptor(animalKind);
+}
+
+const Animal& Game::Descriptor(zoo::AnimalKind animalKind) const {
+    const auto found = animalDictionary.find(animalKind);
+    if (found == animalDictionary.end()) {
         throw std::out_of_range("Game: no species descriptor for " + KindName(animalKind));
     }
     return *found->second;
@@ -220,7 +223,7 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
     // view shows the animal before the script looks at the island, food is claimed before the lesson
     // checks the food held).
     boxQueue.OnButtonClick.Add([this] { data->OpenBox(); });
-    data->OnBoxOpened.Add([this, opener](zoo::AnimalKind kind) { opener->OpenBox(GetAnimal(kind)); });
+    data->OnBoxOpened.Add([this, opener](zoo::AnimalKind kind) { opener->OpenBox(Descriptor(kind)); });
     data->OnBoxOpened.Add([this](zoo::AnimalKind kind) { SaySomethingOnOpenedBox(kind); });
     data->OnBoxOpened.Add([this](zoo::AnimalKind) { OnBoxOpened(); });
     data->OnBoxWithFoodOpened.Add([this](int) { OnBoxOpened(); });
@@ -350,7 +353,7 @@ void Game::ZoomOut() {
 
 void Game::RunOutOfBoxes() {
     if (!AnimalRenderer::IsRendering()) {
-        AnimalRenderer::RenderAnimal(GetAnimal(zoo::AnimalKind::Monkey));
+        AnimalRenderer::RenderAnimal(Descriptor(zoo::AnimalKind::Monkey));
     }
     Required(NoBoxesPopUpHandler::Instance, "NoBoxesPopUpHandler").ShowPopUp(Data().FillUpTime());
 }

@@ -112,6 +112,7 @@ public:
     ~Game() override;
 
 private:
+    const Animal& Descriptor(zoo::AnimalKind animalKind) const;
     void WireBoxes(OpenBoxView& openBoxView);
     void WireEnclosure(EnclosureData& enclosure, EnclosureView& view);
     void FeedAnimal(EnclosureData& enclosure, int index);

@@ -416,7 +416,7 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
             for (std::size_t s = 0; s < slotSpots.Size(); ++s) {
                 GameObject& slot = Child(enclosure, "Slot" + std::to_string(s), slotSpots.At(s).Vector3());
                 slot.GetTransform().SetLocalRotation(
-                    Quaternion::Euler(0, s == 2 ? 180.0f : (s == 0 ? -25.0f : 25.0f), 0));
+                    Quaternion::Euler(0, 180.0f + (s == 0 ? 25.0f : s == 1 ? -25.0f : 0.0f), 0));
                 auto& animator = slot.AddComponent<engine::Animator>();
                 animator.SetController(ControllerLibrary::Animal(sp.clips));
                 sp.model.Build(slot);
