@@ -12,7 +12,7 @@ namespace zoo {
 
 class EnclosureData;
 
-// The saved form of one enclosure (Part 1.5): a value type, members in the order they are written.
+// The saved form of one enclosure: a value type, members in the order they are written.
 struct sEnclosureData {
     sEnclosureData() = default;
     // The snapshot of a live enclosure, for saving.

@@ -12,7 +12,7 @@ namespace zoo {
 
 class GameData;
 
-// The saved form of the game state (Part 1.5), the root of the save file; members in the order
+// The saved form of the game state, the root of the save file; members in the order
 // they are written.
 struct sGameData {
     sGameData() = default;

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -20,6 +19,24 @@
 using namespace engine;
 
 namespace {
+
+// xxxxxxxx-xxxx-4xxx-[89ab]xxx-xxxxxxxxxxxx in lower-case hexadecimal.
+bool IsUuidV4(const std::string& id) {
+    if (id.size() != 36) {
+        return false;
+    }
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') {
+                return false;
+            }
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
+}
 
 class TempFolder {
 public:
@@ -151,7 +168,6 @@ TEST(Application, CurrentIsTheNewestLiveApplication) {
 
 TEST(Application, AdvertisingIdentifierComesOnALaterFrameAndStaysAcrossRuns) {
     TempFolder temp;
-    const std::regex uuidV4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::string firstRunIdentifier;
     {
         Application app(SettingsIn(temp.path));
@@ -172,7 +188,7 @@ TEST(Application, AdvertisingIdentifierComesOnALaterFrameAndStaysAcrossRuns) {
         ASSERT_EQ(answers.size(), 2U);
         EXPECT_EQ(answers[1].frame, 4);
         for (const Answer& answer : answers) {
-            EXPECT_TRUE(std::regex_match(answer.identifier, uuidV4)) << answer.identifier;
+            EXPECT_TRUE(IsUuidV4(answer.identifier)) << answer.identifier;
             EXPECT_TRUE(answer.trackingEnabled);
             EXPECT_EQ(answer.errorText, "");
             EXPECT_EQ(answer.identifier, answers[0].identifier);

@@ -169,7 +169,7 @@ TEST_F(CrashSafetyTest, AKillAtAnyMomentLeavesTheStateBeforeOrAfterTheSave) {
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count());
     }
     std::sort(costs.begin(), costs.end());
-    const int maxDelayMicros = std::max(50, static_cast<int>(3 * costs[2]));
+    const int maxDelayMicros = std::max(50, static_cast<int>(1.2 * costs[2]));
 
     void* shared = ::mmap(nullptr, sizeof(Marker), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED) << std::strerror(errno);

@@ -93,12 +93,9 @@ namespace {
 
 // Sort orders of the screen canvases, bottom to top.
 constexpr int BoxCanvasOrder = 1;
-// Every popup is modal over its canvas: the enclosure popup has a canvas of its own below the health
-// bars, so they stay within reach while it is open.
-constexpr int EnclosurePopUpCanvasOrder = 2;
-constexpr int HudCanvasOrder = 3;
-constexpr int TopBarCanvasOrder = 4;
-constexpr int DialogueCanvasOrder = 5;
+constexpr int HudCanvasOrder = 2;
+constexpr int TopBarCanvasOrder = 3;
+constexpr int DialogueCanvasOrder = 4;
 constexpr int PopupCanvasOrder = 10;
 constexpr int ControlsCanvasOrder = 20;
 
@@ -339,21 +336,28 @@ engine::Template OfferEntryTemplate() {
 }
 
 void RegisterPopups(engine::PopupCatalogue& catalogue) {
+    engine::PopupSettings cardSettings;
+    cardSettings.Modal = false;
     catalogue.Register(
-        "EnclosurePopUp", engine::Template("EnclosurePopUp", [](GameObject& root) {
-            root.AddComponent<engine::Canvas>().SetSortOrder(EnclosurePopUpCanvasOrder);
-            auto& rect = root.AddComponent<engine::RectTransform>();
-            rect.SetAnchors({0, 0.75F}, {1, 0.9F});
-            rect.SetSizeDelta({0, 0});
-            auto& view = root.AddComponent<EnclosurePopUpView>();
-            view.animalNameTMP = &LabelAt(root, "Name", {0.5F, 0.8F});
-            view.funFactTMP = &LabelAt(root, "FunFact", {0.5F, 0.5F});
-            GameObject& bar = UiAt(root, "Progress", {0.5F, 0.2F}, {400, 30});
-            view.progressor = &bar.AddComponent<engine::ProgressBar>();
-            view.progressor->SetFillImage(&Child(bar, "Fill").AddComponent<engine::Image>());
-            view.progressorText = &LabelAt(root, "Count", {0.8F, 0.2F});
-            view.image = &UiAt(root, "Picture", {0.15F, 0.5F}, {150, 150}).AddComponent<engine::RawImage>();
-        }));
+        "EnclosurePopUp",
+        engine::Template(
+            "EnclosurePopUp",
+            [](GameObject& root) {
+                // A card in a strip at the top: the health bars below it stay within reach.
+                auto& rect = root.AddComponent<engine::RectTransform>();
+                rect.SetAnchors({0, 0.75F}, {1, 0.9F});
+                rect.SetSizeDelta({0, 0});
+                auto& view = root.AddComponent<EnclosurePopUpView>();
+                view.animalNameTMP = &LabelAt(root, "Name", {0.5F, 0.8F});
+                view.funFactTMP = &LabelAt(root, "FunFact", {0.5F, 0.5F});
+                GameObject& bar = UiAt(root, "Progress", {0.5F, 0.2F}, {400, 30});
+                view.progressor = &bar.AddComponent<engine::ProgressBar>();
+                view.progressor->SetFillImage(&Child(bar, "Fill").AddComponent<engine::Image>());
+                view.progressorText = &LabelAt(root, "Count", {0.8F, 0.2F});
+                view.image =
+                    &UiAt(root, "Picture", {0.15F, 0.5F}, {150, 150}).AddComponent<engine::RawImage>();
+            }),
+        cardSettings);
     catalogue.Register("EnclosureCompleted", engine::Template("EnclosureCompleted", [](GameObject& root) {
                            auto& view = root.AddComponent<EnclosureCompletedView>();
                            view.Amount = &LabelAt(root, "Amount", {0.5F, 0.7F});
