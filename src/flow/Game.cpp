@@ -206,6 +206,7 @@ void Game::Start() {
     topBar.CurrentIsland = [this] { return data->CurrentIsland(); };
     topBar.FoodCount = [this] { return data->CurrentFoodCount; };
     serviceConnections.push_back(OfferForwarder::OnLinkOpened.AddScoped([this] { OnLinkOpened(); }));
+    // After every enclosure view's zoom reactions: the script and the no-boxes popup come last.
     CameraFocus().ZoomIn.Add([this](zoo::AnimalKind kind) { ZoomIn(kind); });
     CameraFocus().ZoomOut.Add([this] { ZoomOut(); });
     Required(FeedAnimalsPopUpHandler::Instance, "FeedAnimalsPopUpHandler").OnButtonClick.Add([this] {

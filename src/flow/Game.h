@@ -33,9 +33,9 @@ class OpenBoxView;
 // reactions and the onboarding script are operations of this class too; the wiring made at start is the
 // one place where the scene's components are joined.
 //
-// Start order: the scene creates the camera priority manager, the camera handler, the box overlay, the
-// top bar, the popup handlers and the island views before this controller. The island views' enclosures
-// are collected here as well, so their own start may come later.
+// Start order: the singletons it reads are set when they are created, and the island views' enclosures
+// are collected here if their own start has not come yet. Only the camera priority manager must start
+// before this controller, or its InitCams would bring island 1's camera from 11 back to 10.
 class Game : public engine::Component {
 public:
     static inline Game* Instance = nullptr;

@@ -2,57 +2,13 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <set>
 #include <stdexcept>
 
 namespace platform {
-
-namespace {
-
-// Strict UTF-8, so what is kept in a file reads back.
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-} // namespace
 
 LocalNotifications::LocalNotifications(std::vector<NotificationChannel> list) : channels(std::move(list)) {
     std::set<std::string, std::less<>> ids;
@@ -86,7 +42,7 @@ std::optional<LocalNotification> LocalNotifications::CreateNotification() const 
 }
 
 void LocalNotifications::Schedule(LocalNotification notification) {
-    if (!IsValidUtf8(notification.Title)) {
+    if (!engine::Utf8::IsValid(notification.Title)) {
         throw std::invalid_argument("the title of a notification is not valid UTF-8");
     }
     const std::string name = "the notification \"" + notification.Title + "\"";
@@ -102,7 +58,7 @@ void LocalNotifications::Schedule(LocalNotification notification) {
                                                                 {"large icon", &notification.LargeIcon},
                                                                 {"channel", &notification.ChannelId}};
     for (const auto& [field, text] : texts) {
-        if (!IsValidUtf8(*text)) {
+        if (!engine::Utf8::IsValid(*text)) {
             throw std::invalid_argument(std::string("the ") + field + " of " + name + " is not valid UTF-8");
         }
     }

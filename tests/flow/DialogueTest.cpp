@@ -87,6 +87,7 @@ TEST_F(DialogueBox, TheTypewriterClearsItsLabelWhenItStarts) {
 }
 
 struct RevealCase {
+    const char* name;
     const char* line;
     std::vector<std::string> shown;
 };
@@ -102,9 +103,12 @@ TEST_P(TypewriterReveal, WordsAppearOneAtATimeEachFollowedByASpace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TypewriterReveal,
-                         testing::Values(RevealCase{"Hello zoo", {"Hello ", "Hello zoo "}},
-                                         RevealCase{"Hi", {"Hi "}},
-                                         RevealCase{"a  b", {"a ", "a  ", "a  b "}}));
+                         testing::Values(RevealCase{"TwoWords", "Hello zoo", {"Hello ", "Hello zoo "}},
+                                         RevealCase{"OneWord", "Hi", {"Hi "}},
+                                         RevealCase{"DoubleSpace", "a  b", {"a ", "a  ", "a  b "}}),
+                         [](const testing::TestParamInfo<RevealCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DialogueBox, TheFirstWordComesAfterTheHalfSecondLeadIn) {
     Build({});

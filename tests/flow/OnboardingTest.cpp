@@ -253,7 +253,11 @@ TEST_P(OnboardingRestart, AStartInsideTheLessonRestartsItOnlyWithLittleFood) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, OnboardingRestart,
                          testing::Values(InterruptedLesson{5, 3, false}, InterruptedLesson{6, 3, false},
-                                         InterruptedLesson{7, 3, false}, InterruptedLesson{7, 2, true}));
+                                         InterruptedLesson{7, 3, false}, InterruptedLesson{7, 2, true}),
+                         [](const testing::TestParamInfo<InterruptedLesson>& info) {
+                             return "Step" + std::to_string(info.param.step) + "Food" +
+                                    std::to_string(info.param.food);
+                         });
 
 } // namespace
 } // namespace zoo

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "engine/DateTime.h"
+#include "engine/TimeSpan.h"
+#include "engine/Vector2.h"
+#include "state/AnimalKind.h"
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +39,8 @@ struct SoakOptions {
     // violation so its files can be inspected.
     std::filesystem::path DataFolder;
     engine::DateTime Start = engine::DateTime(2026, 12, 20, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+    // When set, every action is written here as it happens, for replaying a reported seed.
+    std::ostream* Trace = nullptr;
 };
 
 // What one run did, from the game's own analytics and the bot's bookkeeping.
@@ -90,20 +96,24 @@ private:
     void TapTarget();
     void TapAnywhere();
     void Drag();
-    void Tap(const std::string& name, float x, float y);
+    void Tap(const std::string& what, engine::Vector2 point);
     void PauseAndResume();
     void FocusOffAndOn();
     void Relaunch();
     void JumpClock();
     void ChangeAdNetwork();
     void RunSeconds(double seconds);
-    void Idle();
+    void Settle();
+    void ApplyAdNetwork();
+    engine::TimeSpan AwayTime();
 
     void Check();
     void CheckLog();
     void CheckSave();
     void Tally();
-    std::map<std::string, int> LiveAnimals() const;
+    void RunConsoleBoxes();
+    std::map<zoo::AnimalKind, int> LiveAnimals() const;
+    void CollectTargets();
     double ElapsedDays() const;
     void Note(std::string action);
     [[noreturn]] void Fail(const std::string& what) const;
@@ -122,8 +132,10 @@ private:
     std::vector<std::string> targets;
     SoakCounts counts;
     std::deque<std::string> lastActions;
-    std::map<std::string, int> animalsSeen;
-    std::string verifiedSave;
+    std::map<zoo::AnimalKind, int> animalsSeen;
+    std::map<zoo::AnimalKind, int> savedAnimals;
+    // The bytes of the save file as last loaded by the check; nothing before the first save.
+    std::optional<std::string> verifiedSave;
     bool videosUnavailable = false;
     bool showFails = false;
 };

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/DateTime.h"
+#include "scene/GameSession.h"
+#include "state/AnimalKind.h"
+#include "state/sGameData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zoo {
+class GameData;
+}
+
+namespace zoo::test {
+
+// One line of analytics.jsonl.
+struct AnalyticsLine {
+    std::string utc;
+    // "design" or "error".
+    std::string kind;
+    // Design events.
+    std::string id;
+    std::optional<double> value;
+    // Error events.
+    std::string severity;
+    std::string message;
+};
+
+// Plays whole sessions of the real game headless, the way a player would: the scene built from
+// content/, a data folder of its own that is removed afterwards, the settable clock moving with the
+// frames, and session scripts from tests/e2e/ run line by line, taps going through the input path.
+// Several scripts played in a row continue one session.
+class GameDriver {
+public:
+    // The moment the session scripts set with their `clock` line. Saved games written before a run
+    // are made at this moment, so their animals' clocks and refill times line up with the script.
+    static engine::DateTime ScriptStart();
+
+    // Content and scripts come from the source tree: content/ and tests/e2e/.
+    explicit GameDriver(const std::filesystem::path& sourceTree);
+    ~GameDriver();
+    GameDriver(const GameDriver&) = delete;
+    GameDriver& operator=(const GameDriver&) = delete;
+
+    const std::filesystem::path& DataFolder() const { return dataFolder; }
+    std::filesystem::path SavePath() const { return dataFolder / "gsf.bin"; }
+
+    // Before the first script: saves a game for the session to load, made at ScriptStart. `shape`
+    // plays with a new game through the model; `edit` then changes its snapshot where the model has
+    // no operation for it (the box stock, the refill moment).
+    void WriteSave(const std::function<void(GameData&)>& shape,
+                   const std::function<void(sGameData&)>& edit = nullptr);
+    // Before the first script: these bytes as the save file.
+    void WriteSaveBytes(const std::string& bytes);
+
+    // Plays tests/e2e/NAME in this driver's session; fails with the message of the first line that
+    // did not hold or could not run.
+    ::testing::AssertionResult Play(const std::string& name);
+
+    GameSession& Session() { return *session; }
+
+    // The save file through the codec, without loading it into a game (which would report deaths
+    // found on load a second time). Throws when there is none or it cannot be decoded.
+    sGameData Saved() const;
+    // Every line of analytics.jsonl, in the order the events were sent.
+    std::vector<AnalyticsLine> Analytics() const;
+    // The ids of the design events, in order.
+    std::vector<std::string> DesignIds() const;
+    int Count(std::string_view designId) const;
+    std::string PlayerLog() const;
+
+private:
+    std::filesystem::path dataFolder;
+    std::filesystem::path scriptFolder;
+    std::unique_ptr<GameSession> session;
+};
+
+// The saved enclosure of a species; fails the test when the save has none.
+const sEnclosureData& SavedEnclosure(const sGameData& saved, AnimalKind kind);
+
+} // namespace zoo::test
