@@ -46,7 +46,8 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
-    // Components of lower order run first in every phase; equal orders run in creation order.
+    // Components of lower order run first in every per-frame phase (FixedUpdate, Update, LateUpdate);
+    // equal orders run in creation order. Awake and Start always follow creation order.
     virtual int ExecutionOrder() const { return 0; }
 
     GameObject& GetGameObject() const { return *owner; }

@@ -10,7 +10,11 @@
 namespace engine {
 
 namespace {
-Scene* activeScene = nullptr;
+// Live scenes in the order they were made; the newest is the active one.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
 
 void InsertOrdered(std::vector<Component*>& list, Component* c) {
     // Equal orders keep creation order: a new component goes after every existing one of its order.
@@ -28,8 +32,8 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 } // namespace
 
-Scene::Scene() : previousActive(activeScene) {
-    activeScene = this;
+Scene::Scene() {
+    LiveScenes().push_back(this);
     Time::time = 0;
     Time::frameCount = 0;
     Time::deltaTime = 0;
@@ -46,13 +50,11 @@ Scene::~Scene() {
     }
     FlushDestroyed();
     objects.clear();
-    if (activeScene == this) {
-        activeScene = previousActive;
-    }
+    std::erase(LiveScenes(), this);
 }
 
 Scene* Scene::Active() {
-    return activeScene;
+    return LiveScenes().empty() ? nullptr : LiveScenes().back();
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {

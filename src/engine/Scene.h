@@ -31,7 +31,7 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene that was created last and is still alive; game code that has to create objects
+    // The newest scene that is still alive; game code that has to create objects
     // from a static context uses it.
     static Scene* Active();
 
@@ -107,7 +107,6 @@ private:
     double gameTime = 0;
     double smoothDelta = 0;
     std::int64_t frameCount = 0;
-    Scene* previousActive = nullptr;
 };
 
 template <class T> T* Scene::FindObjectOfType(bool includeInactive) const {

@@ -409,8 +409,11 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
             auto& vcam = closeCamera.AddComponent<engine::VirtualCamera>();
             vcam.SetFieldOfView(closeUp.Float("fieldOfView", 45));
             const Vector3 enclosureWorld = center + e["position"].Vector3();
+            // The close-up may look past the enclosure's centre, so that the enclosure sits beside the
+            // information popup instead of under it and every health bar stays within reach.
+            const Vector3 lookAt = closeUp.Has("lookAt") ? closeUp["lookAt"].Vector3() : Vector3{0, 0.9f, 0};
             LookFrom(closeCamera.GetTransform(), enclosureWorld + closeUp["offset"].Vector3(),
-                     enclosureWorld + Vector3{0, 0.9f, 0});
+                     enclosureWorld + lookAt);
 
             std::vector<engine::Ref<engine::Transform>> slots;
             for (std::size_t s = 0; s < slotSpots.Size(); ++s) {

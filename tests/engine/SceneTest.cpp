@@ -198,3 +198,13 @@ TEST(Scene, InstantiateBuildsTheTreeBeforeWakingAndFindsByTypeAndName) {
     EXPECT_EQ(scene.FindObjectOfType<UpdateOnly>(), nullptr);
     EXPECT_EQ(holder.GetComponentsInChildren<UpdateOnly>(true).size(), 1u);
 }
+
+TEST(Scene, TheActiveSceneIsTheNewestLiveOneWhateverOrderScenesEndIn) {
+    auto first = std::make_unique<Scene>();
+    auto second = std::make_unique<Scene>();
+    EXPECT_EQ(Scene::Active(), second.get());
+    first.reset(); // the older one ends first
+    EXPECT_EQ(Scene::Active(), second.get());
+    second.reset();
+    EXPECT_EQ(Scene::Active(), nullptr);
+}

@@ -22,7 +22,8 @@ namespace {
 std::string FolderName() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = test ? std::string(test->test_suite_name()) + "-" + test->name() : "session";
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
     return "zoo-e2e-" + std::to_string(::getpid()) + "-" + name;
 }
 

@@ -5,10 +5,9 @@
 #include "state/AnimalKind.h"
 #include "state/sGameData.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>

@@ -95,7 +95,7 @@ double WeightOf(const std::string& group) {
     if (group == "box" || group == "claim" || group == "next" || group == "ad:close") {
         return 4;
     }
-    if (group == "watch" || group == "leave" || group == "close" || group == "feed" ||
+    if (group == "watch" || group == "leave" || group == "close" || group == "feed" || group == "heal" ||
         group.starts_with("popup:")) {
         return 2;
     }
@@ -210,6 +210,7 @@ void SoakBot::CollectTargets() {
     const engine::Json popups =
         engine::Json::Parse(engine::ReadWholeFile(options.ContentFolder / "popups.json"));
     for (const engine::Json& popup : popups.Get("popups").AsArray()) {
+        popupNames.push_back(popup.Get("name").AsString());
         std::vector<std::string> buttons;
         CollectButtons(popup.Get("layout"), buttons);
         for (const std::string& button : buttons) {
@@ -452,6 +453,17 @@ void SoakBot::Check() {
     animalsSeen = live;
     counts.HighestIsland = std::max(counts.HighestIsland, data.CurrentIslandIndex);
     Tally();
+    if (options.Trace) {
+        *options.Trace << "    boxes " << data.RemainingBoxes() << ", food " << data.CurrentFoodCount
+                       << ", island " << data.CurrentIslandIndex << ", animals " << counts.AnimalsHeld
+                       << ", step " << data.TutorialStep;
+        for (const std::string& popup : popupNames) {
+            if (const std::string state = session->Query("popup", {popup}); state != "hidden") {
+                *options.Trace << ", " << popup << " " << state;
+            }
+        }
+        *options.Trace << "\n";
+    }
 }
 
 void SoakBot::CheckLog() {

@@ -130,6 +130,7 @@ private:
     std::unique_ptr<platform::MemoryAnalyticsSink> analytics;
     std::unique_ptr<GameSession> session;
     std::vector<std::string> targets;
+    std::vector<std::string> popupNames;
     SoakCounts counts;
     std::deque<std::string> lastActions;
     std::map<zoo::AnimalKind, int> animalsSeen;

@@ -1,0 +1,161 @@
+// The whole game headless, as the player finds it in the middle of a game: the real scene built from
+// content/ with its 13 enclosures, the health overlay and the top bar, the onboarding over.
+#include "BenchFolder.h"
+#include "BenchSupport.h"
+#include "engine/Clock.h"
+#include "engine/FrameRunner.h"
+#include "engine/SettableClock.h"
+#include "render/OffscreenRenderer.h"
+#include "scene/GameSession.h"
+#include "scene/ScriptRunner.h"
+#include "state/GameData.h"
+#include "state/SaveFile.h"
+#include "views/EnclosureView.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr std::size_t EnclosureCount = 13;
+
+// A data folder holding the mid-game save, without the pending offer reward, whose popup would
+// otherwise arrive during the measured frames.
+class DataFolder {
+public:
+    DataFolder() {
+        engine::SettableClock clock(bench::FixtureMoment());
+        engine::Clock::SetCurrent(&clock);
+        std::unique_ptr<zoo::GameData> game = bench::MidGame();
+        game->WaitingReward = false;
+        zoo::SaveFile::Save(folder.Path() / "gsf.bin", *game);
+        engine::Clock::SetCurrent(nullptr);
+    }
+
+    const std::filesystem::path& Path() const { return folder.Path(); }
+
+private:
+    bench::BenchFolder folder{"scene"};
+};
+
+zoo::SessionOptions Options(const std::filesystem::path& data) {
+    zoo::SessionOptions options;
+    options.dataFolder = data;
+    options.contentFolder = ZOO_CONTENT_DIR;
+    options.width = Width;
+    options.height = Height;
+    options.headless = true;
+    options.seed = 20261220;
+    options.logToStderr = false;
+    options.memoryNotifications = true;
+    return options;
+}
+
+// What the player does first on opening this save: the hungry animals' popup sends them to the
+// enclosure to feed, and they come back to the island. Then the measured frames change nothing.
+constexpr const char* Opening = R"(wait 5
+tap popup:FeedAnimals:feed
+wait 3
+tap leave
+wait 3
+expect step 8
+expect focused none
+expect popup FeedAnimals hidden
+)";
+
+// A headless session started from the data folder at the fixture's moment (its clock then moves
+// with the frames), the opening played.
+class PlayedSession {
+public:
+    explicit PlayedSession(const DataFolder& data) : start(bench::FixtureMoment()) {
+        engine::Clock::SetCurrent(&start);
+        session = std::make_unique<zoo::GameSession>(Options(data.Path()));
+        zoo::ScriptRunner runner(*session, nullptr);
+        std::istringstream script(Opening);
+        runner.Run(script, "the benchmark's opening");
+        const auto enclosures = session->Scene().Scene().FindObjectsOfType<zoo::EnclosureView>(true);
+        if (enclosures.size() != EnclosureCount) {
+            throw std::logic_error("the scene has " + std::to_string(enclosures.size()) +
+                                   " enclosures, not " + std::to_string(EnclosureCount));
+        }
+    }
+    ~PlayedSession() {
+        session.reset();
+        engine::Clock::SetCurrent(nullptr);
+    }
+
+    zoo::GameSession& Session() { return *session; }
+
+private:
+    engine::SettableClock start;
+    std::unique_ptr<zoo::GameSession> session;
+};
+
+void SceneFrame(benchmark::State& state) {
+    bench::Guarded(state, [&] {
+        const DataFolder data;
+        PlayedSession played(data);
+        engine::FrameRunner& runner = played.Session().Runner();
+        for (auto _ : state) {
+            runner.RunFrame();
+        }
+        bench::ReportMemory(state);
+    });
+}
+BENCHMARK(SceneFrame)->Unit(benchmark::kMicrosecond);
+
+void RenderedFrame(benchmark::State& state) {
+    bench::Guarded(state, [&] {
+        const DataFolder data;
+        PlayedSession played(data);
+        render::OffscreenRenderer renderer(Width, Height);
+        const engine::Scene& scene = played.Session().Scene().Scene();
+        for (auto _ : state) {
+            std::vector<std::uint8_t> pixels = renderer.Draw(scene);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+        bench::ReportMemory(state);
+    });
+}
+BENCHMARK(RenderedFrame)->Unit(benchmark::kMillisecond);
+
+// From nothing to the first frame: the services, the scene built from content/ and the save, and the
+// first frame, which runs the game's start; with `drawn`, also the renderer and its first picture.
+void StartUp(benchmark::State& state, bool drawn) {
+    bench::Guarded(state, [&] {
+        const DataFolder data;
+        engine::SettableClock start(bench::FixtureMoment());
+        for (auto _ : state) {
+            engine::Clock::SetCurrent(&start);
+            const auto began = std::chrono::steady_clock::now();
+            auto session = std::make_unique<zoo::GameSession>(Options(data.Path()));
+            session->Start();
+            session->Runner().RunFrame();
+            std::unique_ptr<render::OffscreenRenderer> renderer;
+            if (drawn) {
+                renderer = std::make_unique<render::OffscreenRenderer>(Width, Height);
+                std::vector<std::uint8_t> pixels = renderer->Draw(session->Scene().Scene());
+                benchmark::DoNotOptimize(pixels.data());
+            }
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+            renderer.reset();
+            session.reset();
+        }
+        engine::Clock::SetCurrent(nullptr);
+        bench::ReportMemory(state);
+    });
+}
+BENCHMARK_CAPTURE(StartUp, Headless, false)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(StartUp, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace

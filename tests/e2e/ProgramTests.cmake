@@ -1,0 +1,32 @@
+# The game's command line: a session script through the real program, an expectation that fails,
+# and a bad flag. Included from tests/CMakeLists.txt when the front end is built.
+
+set(zoo_e2e_run "${CMAKE_CURRENT_LIST_DIR}/RunProgram.cmake")
+
+add_test(NAME e2e.Program.PlaysTheOnboardingScript
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/onboarding|--script|${CMAKE_CURRENT_LIST_DIR}/onboarding.script"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/onboarding"
+        -DEXIT_CODE=0
+        -P "${zoo_e2e_run}")
+
+add_test(NAME e2e.Program.NamesTheExpectationThatFailed
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/wrong-stock|--script|${CMAKE_CURRENT_LIST_DIR}/wrong-stock.script"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/wrong-stock"
+        -DEXIT_CODE=1
+        "-DERROR_OUTPUT=wrong-stock\\.script:5: expect boxes 7: expected \"7\", found \"30\""
+        -P "${zoo_e2e_run}")
+
+add_test(NAME e2e.Program.RejectsAnUnknownFlag
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--headless|--sed|1"
+        -DEXIT_CODE=2
+        "-DERROR_OUTPUT=zoo-isles: unknown option \"--sed\".*Usage: zoo-isles \\[options\\].*--seed N"
+        -P "${zoo_e2e_run}")
+
+set_tests_properties(e2e.Program.PlaysTheOnboardingScript e2e.Program.NamesTheExpectationThatFailed
+    e2e.Program.RejectsAnUnknownFlag PROPERTIES TIMEOUT 120)
