@@ -1,5 +1,6 @@
 #include "engine/AddressOpener.h"
 
+#include "engine/ChildProcess.h"
 #include "engine/Log.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -41,31 +41,6 @@ std::string Printable(std::string_view address) {
         }
     }
     return address.size() > shown ? text + "..." : text;
-}
-
-// Starts program with the one argument, stdin from /dev/null; returns 0 or the errno of the failure.
-int Spawn(const std::string& program, const std::string& argument, pid_t& pid) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // The child must not inherit a mask or handlers the game set for itself.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::string programArgument = program;
-    std::string addressArgument = argument;
-    char* const arguments[] = {programArgument.data(), addressArgument.data(), nullptr};
-    const int result = posix_spawnp(&pid, program.c_str(), &actions, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
 }
 
 } // namespace
@@ -144,7 +119,7 @@ bool AddressOpener::Open(std::string_view address) {
     switch (mode) {
     case AddressOpenerMode::Spawn: {
         pid_t pid = 0;
-        if (const int error = Spawn(program, text, pid); error != 0) {
+        if (const int error = ChildProcess::Spawn({program, text}, pid); error != 0) {
             Log::Warning("Cannot open the address \"" + text + "\": starting " + program +
                          " failed: " + std::strerror(error));
             return false;

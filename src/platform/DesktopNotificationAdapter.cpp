@@ -1,6 +1,7 @@
 #include "platform/DesktopNotificationAdapter.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/ChildProcess.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -37,35 +37,6 @@ const char* Urgency(const NotificationChannel& channel) {
         return "critical";
     }
     return channel.Importance == NotificationImportance::Low ? "low" : "normal";
-}
-
-// Starts the program with the arguments (the first names the program), stdin from /dev/null;
-// returns 0 or the errno of the failure.
-int Spawn(const std::vector<std::string>& arguments, pid_t& pid) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // The child must not inherit a mask or handlers the game set for itself.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> vector;
-    for (std::string& argument : copies) {
-        vector.push_back(argument.data());
-    }
-    vector.push_back(nullptr);
-    const int result = posix_spawnp(&pid, copies[0].c_str(), &actions, &attributes, vector.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
 }
 
 // The entry's text field; absent optional fields read as empty. Throws a message naming the field.
@@ -240,7 +211,7 @@ void DesktopNotificationAdapter::Show(const LocalNotification& notification,
         arguments.push_back(notification.Title);
         arguments.push_back(notification.Body);
         pid_t pid = 0;
-        if (const int error = Spawn(arguments, pid); error == 0) {
+        if (const int error = engine::ChildProcess::Spawn(arguments, pid); error == 0) {
             running.push_back(static_cast<int>(pid));
             return;
         } else {

@@ -111,13 +111,18 @@ TEST(PlaySessions, FillingIslandZeroOpensIslandOneWithTheGuidesTwoLines) {
     ASSERT_TRUE(driver.Play("onboarding.script"));
     ASSERT_TRUE(driver.Play("island0.script"));
 
-    const auto ids = driver.DesignIds();
-    EXPECT_TRUE(InOrder(ids, {"IslandFinished:Island_1", "Onboarding:Step_3", "Onboarding:Step_4",
-                              "FilledBoxes", "OpenedBox"}));
+    EXPECT_TRUE(InOrder(driver.DesignIds(),
+                        {"IslandFinished:Island_1", "Onboarding:Step_3", "Onboarding:Step_4", "OpenedBox"}));
     EXPECT_EQ(driver.Count("IslandFinished:Island_1"), 1);
     EXPECT_EQ(driver.Count("IslandFinished:Island_2"), 0);
-    // The refill that line 4 announces.
-    EXPECT_EQ(driver.Count("FilledBoxes"), 2);
+    // Line 4 comes with the refill it announces: five boxes.
+    const auto lines = driver.Analytics();
+    const auto step4 =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.id == "Onboarding:Step_4"; });
+    ASSERT_GE(lines.end() - step4, 3);
+    EXPECT_EQ(std::next(step4)->id, "FilledBoxes");
+    EXPECT_EQ(std::next(step4, 2)->id, "AddedBoxes");
+    EXPECT_EQ(std::next(step4, 2)->value, 5.0);
 
     const sGameData saved = driver.Saved();
     EXPECT_EQ(saved.currentIslandId, 1);
