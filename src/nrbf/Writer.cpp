@@ -233,6 +233,8 @@ private:
             I32(shape->second.first);
         } else {
             const bool system = info.libraryName.empty();
+            // A value type inline in an array or another object may be the first of its library.
+            EnsureLibrary(info.libraryName);
             U8(static_cast<std::uint8_t>(system ? RecordType::SystemClassWithMembersAndTypes
                                                 : RecordType::ClassWithMembersAndTypes));
             I32(id);

@@ -134,18 +134,17 @@ void SdlBackend::Execute(const DrawList& list, int targetHeight) {
             break;
         }
         case DrawCommand::Kind::Triangles:
+            DrawTriangles(command.vertices);
+            break;
         case DrawCommand::Kind::Texture: {
             scratch.clear();
             scratch.reserve(command.vertices.size());
             for (const Vertex& v : command.vertices) {
                 scratch.push_back({SDL_FPoint{v.x, v.y}, ToSdl(v.color), SDL_FPoint{v.u, v.v}});
             }
-            SDL_Texture* texture = nullptr;
-            if (command.kind == DrawCommand::Kind::Texture) {
-                auto it = textures.find(command.texture);
-                const bool rendered = it != textures.end() && it->second.target;
-                texture = TextureFor(*command.texture, rendered);
-            }
+            auto it = textures.find(command.texture);
+            const bool rendered = it != textures.end() && it->second.target;
+            SDL_Texture* texture = TextureFor(*command.texture, rendered);
             SDL_RenderGeometry(renderer, texture, scratch.data(), static_cast<int>(scratch.size()), nullptr,
                                0);
             break;
@@ -165,6 +164,33 @@ void SdlBackend::Execute(const DrawList& list, int targetHeight) {
             break;
         }
     }
+}
+
+// Opaque runs are drawn without blending: the software renderer blends a triangle through a temporary
+// surface the size of its bounds, which made the world's large opaque faces the frame's main cost, and
+// blending at full alpha changes no pixel. Runs keep their order, so back-to-front drawing still holds.
+void SdlBackend::DrawTriangles(const std::vector<Vertex>& vertices) {
+    scratch.clear();
+    scratch.reserve(vertices.size());
+    for (const Vertex& v : vertices) {
+        scratch.push_back({SDL_FPoint{v.x, v.y}, ToSdl(v.color), SDL_FPoint{v.u, v.v}});
+    }
+    auto opaque = [&](std::size_t first) {
+        return scratch[first].color.a == 255 && scratch[first + 1].color.a == 255 &&
+               scratch[first + 2].color.a == 255;
+    };
+    for (std::size_t begin = 0; begin + 2 < scratch.size();) {
+        const bool solid = opaque(begin);
+        std::size_t end = begin + 3;
+        while (end + 2 < scratch.size() && opaque(end) == solid) {
+            end += 3;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, nullptr, scratch.data() + begin, static_cast<int>(end - begin), nullptr,
+                           0);
+        begin = end;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlBackend::DrawText(const DrawCommand& command) {

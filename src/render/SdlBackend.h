@@ -51,6 +51,7 @@ private:
     };
 
     void Execute(const DrawList& list, int targetHeight);
+    void DrawTriangles(const std::vector<Vertex>& vertices);
     void DrawText(const DrawCommand& command);
     TTF_Font* Font(float pixelSize, bool bold) const;
     SDL_Texture* TextureFor(const engine::RenderTexture& texture, bool asTarget);

@@ -9,10 +9,14 @@
 #include "support/GameDriver.h"
 #include "views/CanvasOpenBoxView.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,10 +38,10 @@ void AddAnimals(GameData& game, AnimalKind kind, int count) {
     }
 }
 
-// A game whose feeding lesson is over.
-void LessonDone(GameData& game, AnimalKind first = AnimalKind::Zebra) {
+// A game whose feeding lesson is over, with its first zebra.
+void LessonDone(GameData& game) {
     game.TutorialStep = 8;
-    AddAnimals(game, first, 1);
+    AddAnimals(game, AnimalKind::Zebra, 1);
 }
 
 // Every id of `expected` appears in `ids`, in this order (other ids may come between).
@@ -56,7 +60,7 @@ testing::AssertionResult InOrder(const std::vector<std::string>& ids,
 
 // The health of a saved slot at a moment, in hours of life left.
 double HoursLeft(const sGameData& saved, AnimalKind kind, int slot, engine::DateTime at) {
-    const auto& expirations = *SavedEnclosure(saved, kind).animalLifeExpiration;
+    const auto& expirations = SavedEnclosure(saved, kind).animalLifeExpiration.value();
     return (expirations.at(static_cast<std::size_t>(slot)) - at).TotalHours();
 }
 
@@ -236,10 +240,10 @@ TEST(PlaySessions, AnimalsStarveWhileThePlayerIsAwayAndAVideoHealsOne) {
     EXPECT_EQ(std::next(failure)->id, "NoVideosTryAgainLater:source_heal");
 
     const sGameData saved = driver.Saved();
-    const auto& elephants = SavedEnclosure(saved, AnimalKind::Elephant);
-    ASSERT_TRUE(elephants.deadAnimalTrackSent);
-    EXPECT_THAT(*elephants.deadAnimalTrackSent, ElementsAre(false, true, false));
-    EXPECT_THAT(*SavedEnclosure(saved, AnimalKind::Zebra).deadAnimalTrackSent,
+    // The healed elephant's death is no longer on record; the others stay reported.
+    EXPECT_THAT(SavedEnclosure(saved, AnimalKind::Elephant).deadAnimalTrackSent.value(),
+                ElementsAre(false, true, false));
+    EXPECT_THAT(SavedEnclosure(saved, AnimalKind::Zebra).deadAnimalTrackSent.value(),
                 ElementsAre(true, true, false));
     const engine::DateTime now = driver.Session().Clock()->UtcNow();
     EXPECT_NEAR(HoursLeft(saved, AnimalKind::Elephant, 0, now), 12.0, 0.05);
@@ -301,6 +305,8 @@ TEST(PlaySessions, AfterTheLastIslandTheBoxIsComingSoon) {
     EXPECT_EQ(driver.Count("IslandFinished:Island_2"), 1);
     EXPECT_EQ(driver.Count("RunOutOfContent"), 3);
     EXPECT_EQ(driver.Count("OpenedBox"), 3);
+    EXPECT_EQ(driver.Count("NormalClaimPressed"), 1);
+    EXPECT_TRUE(InOrder(driver.DesignIds(), {"WatchClaimPressed", "PlayedRewardVideo:source_claim"}));
     // Reaching island 2 has no guide lines and no free boxes.
     EXPECT_EQ(driver.Count("Onboarding:Step_3"), 0);
     EXPECT_EQ(driver.Count("FilledBoxes"), 1);
@@ -308,7 +314,7 @@ TEST(PlaySessions, AfterTheLastIslandTheBoxIsComingSoon) {
     const sGameData saved = driver.Saved();
     EXPECT_EQ(saved.currentIslandId, 2);
     EXPECT_EQ(saved.remainingBoxes, 27);
-    EXPECT_EQ(saved.foodCount, 2);
+    EXPECT_EQ(saved.foodCount, 3);
     EXPECT_EQ(SavedEnclosure(saved, AnimalKind::Turtle).enclosedAnimals, (std::set<std::int32_t>{0, 1, 2}));
     // A game past island 1 still looks at island 1.
     EXPECT_TRUE(driver.Session().Scene().Locate("enclosure:Turtle").point);

@@ -38,7 +38,9 @@ TEST(Soak, PlaysForDaysWithoutBreakingWhatTheGamePromises) {
     const zoo::test::SoakResult result = bot.Run();
     std::cout << "soak seed " << options.Seed << "\n" << zoo::test::Describe(result.Counts) << std::endl;
 
-    ASSERT_FALSE(result.Violation) << *result.Violation;
+    if (result.Violation) {
+        FAIL() << *result.Violation;
+    }
     // A bot that stopped reaching the game (a renamed control, a target that never shows) would pass
     // every check while proving nothing.
     EXPECT_GT(result.Counts.BoxesOpened, 0);

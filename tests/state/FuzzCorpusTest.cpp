@@ -1,6 +1,7 @@
 // Replays the fuzz target's corpus (fuzz/corpus/: the seeds and any inputs added from fuzzing
 // runs) through the load path: each input loads or gives a typed error, never a crash.
 #include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
 #include "nrbf/StreamBuilder.h"
 #include "state/SaveCodec.h"
 
@@ -21,7 +22,9 @@ TEST(FuzzCorpus, EveryInputLoadsOrGivesATypedError) {
         ++inputs;
         const auto bytes = nrbf::test::ReadFile(entry.path());
         try {
-            nrbf::ReadGraph(bytes);
+            // What the reader accepts, the writer writes back, and that reads to the same again.
+            const auto once = nrbf::WriteGraph(nrbf::ReadGraph(bytes));
+            EXPECT_EQ(nrbf::WriteGraph(nrbf::ReadGraph(once)), once) << entry.path().filename();
         } catch (const nrbf::FormatError&) {
             // a typed error is a pass
         }

@@ -9,8 +9,9 @@
 #include "state/SaveCodec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
-#include <sstream>
+#include <span>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -24,7 +25,9 @@ std::string FolderName() {
     std::string name = test ? std::string(test->test_suite_name()) + "-" + test->name() : "session";
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
-    return "zoo-e2e-" + std::to_string(::getpid()) + "-" + name;
+    // Every driver of a test gets a folder of its own.
+    static int count = 0;
+    return "zoo-e2e-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(++count);
 }
 
 std::string TextOr(const engine::Json& object, std::string_view key) {

@@ -82,7 +82,7 @@ private:
     std::unique_ptr<GameSession> session;
 };
 
-// The saved enclosure of a species; fails the test when the save has none.
+// The saved enclosure of a species; throws when the save has none.
 const sEnclosureData& SavedEnclosure(const sGameData& saved, AnimalKind kind);
 
 } // namespace zoo::test

@@ -127,7 +127,8 @@ std::string Describe(const SoakCounts& c) {
         << ", ad network changes " << c.AdSettingChanges << "\n"
         << "offers opened " << c.OffersOpened << ", offer rewards " << c.OfferRewards << ", console Boxes "
         << c.ConsoleBoxes << "\n"
-        << "islands finished " << c.IslandsFinished << ", highest island index " << c.HighestIsland;
+        << "islands finished " << c.IslandsFinished << ", highest island index " << c.HighestIsland
+        << ", tutorial step " << c.TutorialStep;
     return out.str();
 }
 
@@ -452,6 +453,7 @@ void SoakBot::Check() {
     }
     animalsSeen = live;
     counts.HighestIsland = std::max(counts.HighestIsland, data.CurrentIslandIndex);
+    counts.TutorialStep = data.TutorialStep;
     Tally();
     if (options.Trace) {
         *options.Trace << "    boxes " << data.RemainingBoxes() << ", food " << data.CurrentFoodCount

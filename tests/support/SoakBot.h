@@ -67,6 +67,8 @@ struct SoakCounts {
     // The highest CurrentIslandIndex seen: 2 means both islands were finished.
     int HighestIsland = 0;
     int AnimalsHeld = 0;
+    // The onboarding's TutorialStep at the end: 8 once the feeding lesson is over.
+    int TutorialStep = 0;
 };
 
 std::string Describe(const SoakCounts& counts);
