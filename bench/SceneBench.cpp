@@ -120,7 +120,7 @@ void RenderedFrame(benchmark::State& state) {
         render::OffscreenRenderer renderer(Width, Height);
         const engine::Scene& scene = played.Session().Scene().Scene();
         for (auto _ : state) {
-            std::vector<std::uint8_t> pixels = renderer.Draw(scene);
+            const std::vector<std::uint8_t>& pixels = renderer.Draw(scene);
             benchmark::DoNotOptimize(pixels.data());
         }
         bench::ReportMemory(state);
@@ -143,7 +143,7 @@ void StartUp(benchmark::State& state, bool drawn) {
             std::unique_ptr<render::OffscreenRenderer> renderer;
             if (drawn) {
                 renderer = std::make_unique<render::OffscreenRenderer>(Width, Height);
-                std::vector<std::uint8_t> pixels = renderer->Draw(session->Scene().Scene());
+                const std::vector<std::uint8_t>& pixels = renderer->Draw(session->Scene().Scene());
                 benchmark::DoNotOptimize(pixels.data());
             }
             state.SetIterationTime(

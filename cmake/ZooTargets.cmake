@@ -3,6 +3,11 @@
 # Warnings are errors in our own code only.
 function(zoo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC 12 reports std::string concatenation inlined at -O3 as overlapping copies (a known false
+        # positive inside the standard library), which would fail every optimised build.
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
 endfunction()
 
 # zoo_library(NAME FOLDERS f1 f2 ... DEPS d1 d2 ...)

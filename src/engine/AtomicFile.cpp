@@ -49,7 +49,10 @@ void SetFileFaultHook(FileFaultHook hook) {
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string tempName = path.filename().string();
+    tempName.insert(tempName.begin(), '.');
+    tempName.append(".XXXXXX");
+    std::string temp = (folder / tempName).string();
 
     int error = Injected(FileStep::Open);
     Descriptor fd(error ? -1 : ::mkstemp(temp.data()));

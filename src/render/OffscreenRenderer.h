@@ -27,8 +27,9 @@ public:
 
     int Width() const { return width; }
     int Height() const { return height; }
-    // Draws the scene as it is now and returns 8-bit RGBA, top row first.
-    std::vector<std::uint8_t> Draw(const engine::Scene& scene);
+    // Draws the scene as it is now and returns 8-bit RGBA, top row first; the buffer is reused, so it
+    // holds this picture until the next Draw.
+    const std::vector<std::uint8_t>& Draw(const engine::Scene& scene);
     void WritePng(const engine::Scene& scene, const std::filesystem::path& path);
 
 private:
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<FrameRenderer> frames;
     FramePlan plan;
+    std::vector<std::uint8_t> pixels;
 };
 
 } // namespace render

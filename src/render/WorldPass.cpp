@@ -40,23 +40,34 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
         const engine::Mesh& mesh = renderer->GetMesh();
         const engine::Matrix4x4 world = renderer->WorldMatrix();
         const engine::Color color = renderer->GetColor();
+        // Each corner is shared by several triangles: transform the mesh's points once.
+        worldPoints.resize(mesh.Positions.size());
+        viewPoints.resize(mesh.Positions.size());
+        for (std::size_t p = 0; p < mesh.Positions.size(); ++p) {
+            worldPoints[p] = world.MultiplyPoint3x4(mesh.Positions[p]);
+            viewPoints[p] = view.MultiplyPoint3x4(worldPoints[p]);
+        }
         for (std::size_t i = 0; i + 2 < mesh.Indices.size(); i += 3) {
-            const engine::Vector3 wa = world.MultiplyPoint3x4(mesh.Positions[mesh.Indices[i]]);
-            const engine::Vector3 wb = world.MultiplyPoint3x4(mesh.Positions[mesh.Indices[i + 1]]);
-            const engine::Vector3 wc = world.MultiplyPoint3x4(mesh.Positions[mesh.Indices[i + 2]]);
+            const auto ia = mesh.Indices[i];
+            const auto ib = mesh.Indices[i + 1];
+            const auto ic = mesh.Indices[i + 2];
+            const engine::Vector3 wa = worldPoints[ia];
+            const engine::Vector3 wb = worldPoints[ib];
+            const engine::Vector3 wc = worldPoints[ic];
             const engine::Vector3 normal = engine::Vector3::Cross(wb - wa, wc - wa).Normalized();
             if (engine::Vector3::Dot(normal, wa - eye) >= 0) {
                 continue; // facing away
             }
-            const engine::Vector3 va = view.MultiplyPoint3x4(wa);
-            const engine::Vector3 vb = view.MultiplyPoint3x4(wb);
-            const engine::Vector3 vc = view.MultiplyPoint3x4(wc);
+            const engine::Vector3 va = viewPoints[ia];
+            const engine::Vector3 vb = viewPoints[ib];
+            const engine::Vector3 vc = viewPoints[ic];
             if (va.z < nearPlane || vb.z < nearPlane || vc.z < nearPlane) {
                 continue;
             }
             const engine::Color shaded = Shade(color, normal);
-            triangles.push_back({toScreen(va, shaded), toScreen(vb, shaded), toScreen(vc, shaded),
-                                 renderer->SortingOrder(), (va.z + vb.z + vc.z) / 3.0f});
+            Add({toScreen(va, shaded), toScreen(vb, shaded), toScreen(vc, shaded), renderer->SortingOrder(),
+                 (va.z + vb.z + vc.z) / 3.0f},
+                width, height);
         }
     }
 
@@ -75,18 +86,38 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
             const Vertex right = toScreen({c.x + r, c.y, c.z}, p.Tint);
             const Vertex bottom = toScreen({c.x, c.y - r, c.z}, p.Tint);
             const Vertex left = toScreen({c.x - r, c.y, c.z}, p.Tint);
-            triangles.push_back({top, right, bottom, 0, c.z});
-            triangles.push_back({top, bottom, left, 0, c.z});
+            Add({top, right, bottom, 0, c.z}, width, height);
+            Add({top, bottom, left, 0, c.z}, width, height);
         }
     }
 
-    std::sort(triangles.begin(), triangles.end(),
-              [](const Projected& x, const Projected& y) {
-                  return x.order != y.order ? x.order < y.order : x.depth > y.depth;
-              });
-    for (const Projected& t : triangles) {
+    // The keys are sorted, not the triangles, which are ten times their size; ties keep the order of
+    // submission, so a frame draws the same whatever the sort does with equal keys.
+    order.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        order[i] = {triangles[i].order, triangles[i].depth, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end(), [](const SortKey& x, const SortKey& y) {
+        if (x.order != y.order) {
+            return x.order < y.order;
+        }
+        return x.depth != y.depth ? x.depth > y.depth : x.index < y.index;
+    });
+    for (const SortKey& key : order) {
+        const Projected& t = triangles[key.index];
         out.Triangle(t.a, t.b, t.c);
     }
+}
+
+void WorldPass::Add(const Projected& triangle, float width, float height) {
+    // A triangle wholly beside the target draws nothing; most of the other island is such.
+    const float xs[] = {triangle.a.x, triangle.b.x, triangle.c.x};
+    const float ys[] = {triangle.a.y, triangle.b.y, triangle.c.y};
+    if (std::max({xs[0], xs[1], xs[2]}) < 0 || std::min({xs[0], xs[1], xs[2]}) > width ||
+        std::max({ys[0], ys[1], ys[2]}) < 0 || std::min({ys[0], ys[1], ys[2]}) > height) {
+        return;
+    }
+    triangles.push_back(triangle);
 }
 
 } // namespace render

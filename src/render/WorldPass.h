@@ -3,6 +3,7 @@
 #include "engine/Vector3.h"
 #include "render/DrawList.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -26,7 +27,17 @@ private:
         int order;
         float depth;
     };
+    struct SortKey {
+        int order;
+        float depth;
+        std::uint32_t index;
+    };
+    // Keeps the triangle unless it lies wholly outside the width x height target.
+    void Add(const Projected& triangle, float width, float height);
+
     std::vector<Projected> triangles; // reused between frames
+    std::vector<SortKey> order;       // likewise
+    std::vector<engine::Vector3> worldPoints, viewPoints;
 };
 
 } // namespace render

@@ -1,12 +1,17 @@
 #include "scene/LeaveControl.h"
 
 #include "flow/EnclosureCameraHandler.h"
+#include "popups/EnclosureCompletedPopUpHandler.h"
 
 namespace zoo {
 
 void LeaveControl::Start() {
     if (button) {
         click = button->OnClick.AddScoped([] {
+            // The completion card belongs to the enclosure the player leaves.
+            if (EnclosureCompletedPopUpHandler::Instance) {
+                EnclosureCompletedPopUpHandler::Instance->HidePopUp();
+            }
             if (EnclosureCameraHandler::Instance) {
                 EnclosureCameraHandler::Instance->FocusOut();
             }

@@ -3,6 +3,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/LogCapture.h"
+#include "engine/Random.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 #include "state/SaveFile.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,34 @@ constexpr auto StuckAfter = std::chrono::seconds(30);
 Bytes FileBytes(const std::filesystem::path& path) {
     const std::string text = engine::ReadWholeFile(path);
     return Bytes(text.begin(), text.end());
+}
+
+bool SameDates(const std::vector<engine::DateTime>& a, const std::vector<engine::DateTime>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](engine::DateTime x, engine::DateTime y) {
+        return x.Ticks() == y.Ticks() && x.Kind() == y.Kind(); // DateTime's own == ignores the kind
+    });
+}
+
+bool SameSnapshot(const sGameData& a, const sGameData& b) {
+    if (a.waitingReward != b.waitingReward ||
+        !SameDates({a.rewardOnTime, a.fillUpTime}, {b.rewardOnTime, b.fillUpTime}) ||
+        a.remainingBoxes != b.remainingBoxes || a.currentIslandId != b.currentIslandId ||
+        a.tutorialStep != b.tutorialStep || a.foodCount != b.foodCount ||
+        a.enclosures.size() != b.enclosures.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.enclosures.size(); ++i) {
+        const zoo::sEnclosureData& x = a.enclosures[i].second;
+        const zoo::sEnclosureData& y = b.enclosures[i].second;
+        if (a.enclosures[i].first != b.enclosures[i].first || x.animalIndex != y.animalIndex ||
+            x.animalKind != y.animalKind || x.enclosedAnimals != y.enclosedAnimals ||
+            x.maxNumAnimals != y.maxNumAnimals || x.deadAnimalTrackSent != y.deadAnimalTrackSent ||
+            x.animalLifeExpiration.has_value() != y.animalLifeExpiration.has_value() ||
+            (x.animalLifeExpiration && !SameDates(*x.animalLifeExpiration, *y.animalLifeExpiration))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 enum class Damage : std::uint8_t { Cut, Flip };
@@ -80,9 +110,10 @@ protected:
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             fixtures.push_back(FileBytes(Fixtures / name));
+            intact.emplace_back(*SaveFile::Read(Fixtures / name));
         }
         const GameData fresh;
-        newGame = zoo::EncodeSave(sGameData(fresh));
+        newGame = sGameData(fresh);
     }
     ~DamagedFilesTest() override { engine::Log::SetStderrEnabled(stderrWas); }
 
@@ -138,11 +169,15 @@ protected:
             if (FileBytes(path) != bytes) {
                 return "loaded, yet the file changed";
             }
-            // What loads from a damaged file must be a game that saves and loads back unchanged.
-            const Bytes once = zoo::EncodeSave(sGameData(*game));
+            // What loads from a damaged file must be a game that saves and loads back unchanged; most
+            // damage that goes unnoticed leaves the intact file's game, which is checked once.
+            const sGameData loaded(*game);
+            if (SameSnapshot(loaded, intact[c.fixture])) {
+                return "";
+            }
             GameData again;
-            again.Load(zoo::DecodeSave(once));
-            if (zoo::EncodeSave(sGameData(again)) != once) {
+            again.Load(zoo::DecodeSave(zoo::EncodeSave(loaded)));
+            if (!SameSnapshot(sGameData(again), loaded)) {
                 return "loaded a game that does not load back the same once saved";
             }
             return "";
@@ -160,7 +195,7 @@ protected:
         if (FileBytes(kept) != bytes) {
             return "the file kept aside is not the damaged file";
         }
-        if (zoo::EncodeSave(sGameData(*game)) != newGame) {
+        if (!SameSnapshot(sGameData(*game), newGame)) {
             return "kept aside, but the game is not a new game";
         }
         std::filesystem::remove(kept);
@@ -288,13 +323,19 @@ protected:
     engine::LogCapture log;
     std::vector<std::string> names;
     std::vector<Bytes> fixtures;
-    Bytes newGame;
+    std::vector<sGameData> intact; // each fixture's game as it loads
+    sGameData newGame;
     std::uint64_t counts[MaxFixtures][2][2]{};
 };
 
 TEST_F(DamagedFilesTest, EveryCutAndEveryFlippedBitLoadsOrIsKeptAsideForANewGame) {
     ASSERT_GE(names.size(), 1U) << "no fixtures in " << Fixtures;
     ASSERT_LE(names.size(), MaxFixtures);
+    // One bit of each byte, a different one from byte to byte, keeps the sweep within a CI run under
+    // the sanitizers; ZOO_DAMAGE_EVERY_BIT=1 flips all eight of every byte (minutes rather than seconds).
+    const char* every = std::getenv("ZOO_DAMAGE_EVERY_BIT");
+    const bool everyBit = every != nullptr && std::string(every) == "1";
+    engine::Random random(Seed);
     std::vector<Case> cases;
     for (std::size_t f = 0; f < fixtures.size(); ++f) {
         // Length `size` is the intact file, which must load.
@@ -302,10 +343,20 @@ TEST_F(DamagedFilesTest, EveryCutAndEveryFlippedBitLoadsOrIsKeptAsideForANewGame
             cases.push_back({f, Damage::Cut, length, 0});
         }
         for (std::size_t at = 0; at < fixtures[f].size(); ++at) {
-            for (int bit = 0; bit < 8; ++bit) {
-                cases.push_back({f, Damage::Flip, at, bit});
+            if (everyBit) {
+                for (int bit = 0; bit < 8; ++bit) {
+                    cases.push_back({f, Damage::Flip, at, bit});
+                }
+            } else {
+                cases.push_back({f, Damage::Flip, at, random.Range(0, 8)});
             }
         }
+    }
+    for (std::size_t f = 0; f < fixtures.size(); ++f) {
+        GameData again;
+        again.Load(zoo::DecodeSave(zoo::EncodeSave(intact[f])));
+        EXPECT_TRUE(SameSnapshot(sGameData(again), intact[f]))
+            << names[f] << " does not load back the same once saved";
     }
     RunAll(cases);
 
