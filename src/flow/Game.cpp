@@ -214,6 +214,11 @@ void Game::Start() {
     });
 
     StartGame();
+    // The way to the next island is only offered by the sequence that follows the filling of its
+    // last enclosure; a game left during that sequence would otherwise stay on a full island.
+    if (const IslandData* island = data->CurrentIsland(); island && island->IsFinished()) {
+        CameraFocus().OnIslandFinished(island->Index);
+    }
 }
 
 void Game::WireBoxes(OpenBoxView& openBoxView) {

@@ -23,6 +23,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) : width(width), heig
         throw std::runtime_error(std::string("cannot start the software renderer: ") + SDL_GetError());
     }
     backend = std::make_unique<SdlBackend>(renderer, SdlBackend::FindFont(false), SdlBackend::FindFont(true));
+    backend->FillTrianglesInto(*surface);
     frames = std::make_unique<FrameRenderer>(*backend);
 }
 

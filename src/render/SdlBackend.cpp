@@ -112,19 +112,23 @@ void SdlBackend::Draw(const FramePlan& plan) {
     for (const auto& [texture, list] : plan.textureViews) {
         SDL_Texture* target = TextureFor(*texture, true);
         if (target && SDL_SetRenderTarget(renderer, target) == 0) {
-            Execute(list, texture->Height());
+            Execute(list, false);
         }
     }
     SDL_SetRenderTarget(renderer, nullptr);
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    Execute(plan.screen, height);
+    Execute(plan.screen, true);
     EvictText();
 }
 
-void SdlBackend::Execute(const DrawList& list, int targetHeight) {
-    (void)targetHeight;
+void SdlBackend::FillTrianglesInto(SDL_Surface& screen) {
+    filler = std::make_unique<SpanFiller>(screen);
+}
+
+void SdlBackend::Execute(const DrawList& list, bool onScreen) {
+    drawingScreen = onScreen;
+    if (filler) {
+        filler->SetClip(std::nullopt);
+    }
     for (const DrawCommand& command : list.Commands()) {
         switch (command.kind) {
         case DrawCommand::Kind::Clear: {
@@ -157,10 +161,16 @@ void SdlBackend::Execute(const DrawList& list, int targetHeight) {
                              static_cast<int>(std::ceil(command.clip.width)),
                              static_cast<int>(std::ceil(command.clip.height))};
             SDL_RenderSetClipRect(renderer, &r);
+            if (filler) {
+                filler->SetClip(r);
+            }
             break;
         }
         case DrawCommand::Kind::NoClip:
             SDL_RenderSetClipRect(renderer, nullptr);
+            if (filler) {
+                filler->SetClip(std::nullopt);
+            }
             break;
         }
     }
@@ -174,6 +184,24 @@ void SdlBackend::DrawTriangles(const std::vector<Vertex>& vertices) {
     scratch.reserve(vertices.size());
     for (const Vertex& v : vertices) {
         scratch.push_back({SDL_FPoint{v.x, v.y}, ToSdl(v.color), SDL_FPoint{v.u, v.v}});
+    }
+    if (filler && drawingScreen) {
+        // What SDL drew before must be in the surface first.
+        SDL_RenderFlush(renderer);
+        for (std::size_t i = 0; i + 2 < scratch.size(); i += 3) {
+            const SDL_Vertex* t = scratch.data() + i;
+            const auto same = [](SDL_Color x, SDL_Color y) {
+                return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+            };
+            if (same(t[0].color, t[1].color) && same(t[0].color, t[2].color)) {
+                filler->Fill(t[0].position, t[1].position, t[2].position, t[0].color);
+            } else {
+                // A gradient: SDL interpolates it.
+                SDL_RenderGeometry(renderer, nullptr, t, 3, nullptr, 0);
+                SDL_RenderFlush(renderer);
+            }
+        }
+        return;
     }
     auto opaque = [&](std::size_t first) {
         return scratch[first].color.a == 255 && scratch[first + 1].color.a == 255 &&

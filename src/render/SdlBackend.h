@@ -2,6 +2,7 @@
 
 #include "render/DrawList.h"
 #include "render/FrameRenderer.h"
+#include "render/SpanFiller.h"
 #include "render/TextMeasurer.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -28,6 +30,10 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     void Draw(const FramePlan& plan);
+    // For a software renderer drawing into `screen`: the screen's flat triangles are filled straight
+    // into it rather than through SDL's triangle filler, the frame's main cost; text, textures and
+    // the pictures of render textures still go through SDL, in the same order.
+    void FillTrianglesInto(SDL_Surface& screen);
     // The current picture of the screen as 8-bit RGBA, top row first.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height);
 
@@ -50,7 +56,7 @@ private:
         bool target = false;
     };
 
-    void Execute(const DrawList& list, int targetHeight);
+    void Execute(const DrawList& list, bool onScreen);
     void DrawTriangles(const std::vector<Vertex>& vertices);
     void DrawText(const DrawCommand& command);
     TTF_Font* Font(float pixelSize, bool bold) const;
@@ -64,6 +70,8 @@ private:
     std::unordered_map<std::string, CachedText> texts;
     std::unordered_map<const engine::RenderTexture*, CachedTexture> textures;
     std::vector<SDL_Vertex> scratch;
+    std::unique_ptr<SpanFiller> filler;
+    bool drawingScreen = false;
     std::uint64_t frame = 0;
 };
 

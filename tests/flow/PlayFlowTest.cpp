@@ -266,6 +266,25 @@ TEST(PlayFlow, FinishingTheFirstIslandLeadsToTheNewIslandLines) {
     EXPECT_TRUE(scene.IsBoxCounterShown());
 }
 
+TEST(PlayFlow, AGameLeftOnAFullIslandOffersTheNextIslandWhenItStartsAgain) {
+    TestSceneOptions options;
+    options.SavedGame = [](GameData& data) {
+        for (AnimalKind kind :
+             {AnimalKind::Zebra, AnimalKind::Tiger, AnimalKind::Hippo, AnimalKind::Elephant}) {
+            test::AddAnimals(data, kind, 3);
+        }
+        data.TutorialStep = 8;
+    };
+    TestScene scene(options);
+    scene.Frames(1);
+    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    scene.Wait(3.2);
+    ASSERT_TRUE(scene.IsPopupOnScreen("IslandCompleted"));
+    scene.Wait(0.5);
+    scene.Tap(scene.PopupButton("IslandCompleted", "next"));
+    EXPECT_EQ(scene.Data().CurrentIslandIndex, 1);
+}
+
 TEST(PlayFlow, FinishingTheLastIslandLeadsToComingSoon) {
     TestSceneOptions options;
     options.SavedGame = [](GameData& data) {
