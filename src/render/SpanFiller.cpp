@@ -9,22 +9,24 @@ namespace render {
 
 namespace {
 
-// The first pixel whose centre is at or after `edge`.
-int FirstCentreFrom(float edge) {
-    return static_cast<int>(std::ceil(edge - 0.5f));
+// The first pixel whose centre is at or after `edge`, kept within low..high (far-off corners of
+// triangles that reach into the picture would not fit an int).
+int FirstCentreFrom(float edge, int low, int high) {
+    const float first = std::ceil(edge - 0.5f);
+    return first <= static_cast<float>(low)    ? low
+           : first >= static_cast<float>(high) ? high
+                                               : static_cast<int>(first);
 }
 
-Uint32 Blend(Uint32 dst, Uint32 r, Uint32 g, Uint32 b, Uint32 a) {
-    const Uint32 keep = 255 - a;
-    const Uint32 dr = (dst >> 16) & 0xFFu;
-    const Uint32 dg = (dst >> 8) & 0xFFu;
-    const Uint32 db = dst & 0xFFu;
-    const Uint32 da = dst >> 24;
-    const Uint32 outR = (r * a + dr * keep + 127) / 255;
-    const Uint32 outG = (g * a + dg * keep + 127) / 255;
-    const Uint32 outB = (b * a + db * keep + 127) / 255;
-    const Uint32 outA = a + (da * keep + 127) / 255;
-    return (outA << 24) | (outR << 16) | (outG << 8) | outB;
+// SDL's own blend of a 32-bit ARGB pixel over another (red and blue in one step, then green, the
+// alpha last), so that a picture does not depend on which of the two filled a triangle.
+Uint32 Blend(Uint32 dst, Uint32 src) {
+    const Uint32 alpha = src >> 24;
+    const Uint32 redBlue =
+        ((dst & 0xFF00FFu) + ((((src & 0xFF00FFu) - (dst & 0xFF00FFu)) * alpha) >> 8)) & 0xFF00FFu;
+    const Uint32 green = ((dst & 0xFF00u) + ((((src & 0xFF00u) - (dst & 0xFF00u)) * alpha) >> 8)) & 0xFF00u;
+    const Uint32 shown = alpha + (((dst >> 24) * (alpha ^ 0xFFu)) >> 8);
+    return redBlue | green | (shown << 24);
 }
 
 } // namespace
@@ -39,8 +41,13 @@ void SpanFiller::SetClip(std::optional<SDL_Rect> clip) {
 }
 
 void SpanFiller::Fill(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color) {
-    if (color.a == 0) {
+    if (color.a == 0 || !std::isfinite(a.x + a.y + b.x + b.y + c.x + c.y)) {
         return;
+    }
+    // Corners on whole pixels, as SDL's own filler takes them, so both draw the same shapes.
+    for (SDL_FPoint* p : {&a, &b, &c}) {
+        p->x = std::trunc(p->x);
+        p->y = std::trunc(p->y);
     }
     // Top to bottom: a, b, c.
     if (b.y < a.y) {
@@ -52,8 +59,8 @@ void SpanFiller::Fill(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color)
     if (c.y < b.y) {
         std::swap(b, c);
     }
-    const int top = std::max(bounds.y, FirstCentreFrom(a.y));
-    const int bottom = std::min(bounds.y + bounds.h, FirstCentreFrom(c.y));
+    const int top = FirstCentreFrom(a.y, bounds.y, bounds.y + bounds.h);
+    const int bottom = FirstCentreFrom(c.y, bounds.y, bounds.y + bounds.h);
     if (top >= bottom) {
         return;
     }
@@ -69,8 +76,8 @@ void SpanFiller::Fill(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color)
         const float across = a.x + longSlope * (centre - a.y);
         const float side =
             centre < b.y ? a.x + upperSlope * (centre - a.y) : b.x + lowerSlope * (centre - b.y);
-        const int left = std::max(bounds.x, FirstCentreFrom(std::min(across, side)));
-        const int right = std::min(bounds.x + bounds.w, FirstCentreFrom(std::max(across, side)));
+        const int left = FirstCentreFrom(std::min(across, side), bounds.x, bounds.x + bounds.w);
+        const int right = FirstCentreFrom(std::max(across, side), bounds.x, bounds.x + bounds.w);
         if (left >= right) {
             continue;
         }
@@ -80,7 +87,7 @@ void SpanFiller::Fill(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color)
             continue;
         }
         for (int x = left; x < right; ++x) {
-            row[x] = Blend(row[x], color.r, color.g, color.b, color.a);
+            row[x] = Blend(row[x], argb);
         }
     }
 }

@@ -7,8 +7,9 @@ namespace render {
 
 // Fills flat-coloured triangles straight into a 32-bit ARGB surface, row span by row span: the
 // off-screen picture's triangles, which SDL's software renderer fills by testing every pixel of each
-// triangle's bounds (and blends through a temporary surface per triangle). A pixel is covered when
-// its centre lies inside, with half-open edges, so triangles sharing an edge never both cover it.
+// triangle's bounds (and blends through a temporary surface per triangle). As in SDL's filler, the
+// corners are taken on whole pixels and a pixel is covered when its centre lies inside (edges
+// half-open, so triangles sharing an edge never both cover it): the shapes come out the same.
 class SpanFiller {
 public:
     // The surface must be SDL_PIXELFORMAT_ARGB8888 and outlive the filler.
