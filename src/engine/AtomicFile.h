@@ -24,6 +24,10 @@ enum class FileStep { Open, Write, Flush, Rename, FlushFolder };
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
+// Removes the temporary files that writes of `path` interrupted by a crash or a kill left behind.
+// Returns how many were removed. Call it only while nothing else writes that file.
+int RemoveInterruptedWrites(const std::filesystem::path& path);
+
 // Reads a whole file; throws std::runtime_error naming the file when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 

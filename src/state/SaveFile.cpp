@@ -42,6 +42,8 @@ std::unique_ptr<GameData> SaveFile::Read(const std::filesystem::path& path) {
 }
 
 std::unique_ptr<GameData> SaveFile::Load(const std::filesystem::path& path) {
+    // A save cut short by a crash leaves its temporary file; the save itself is whole either way.
+    engine::RemoveInterruptedWrites(path);
     try {
         if (std::unique_ptr<GameData> data = Read(path)) {
             return data;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -420,3 +421,15 @@ TEST_F(SaveFileTest, ASaveIntoAMissingFolderThrows) {
 }
 
 } // namespace
+
+TEST_F(SaveFileTest, LoadingClearsTheTemporaryFilesOfInterruptedSaves) {
+    SaveFile::Save(SavePath(), GameData());
+    const std::filesystem::path leftover = folder / ".gsf.bin.Ab3xZ9";
+    const std::filesystem::path other = folder / ".gsf.bin.notours";
+    std::ofstream(leftover) << "half a save";
+    std::ofstream(other) << "kept";
+    EXPECT_NE(SaveFile::Load(SavePath()), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(SavePath()));
+}
