@@ -52,7 +52,8 @@ Button* ClickTargetOf(const GameObject& element, const GameObject& canvasObject)
 
 bool TakesTouchAt(const GameObject& object, Vector2 screen) {
     const Popup* popup = object.GetComponent<Popup>();
-    const bool blockingPopup = popup && popup->IsEnabled() && popup->BlocksTouches() && popup->Settings().Modal;
+    const bool blockingPopup =
+        popup && popup->IsEnabled() && popup->BlocksTouches() && popup->Settings().Modal;
     if (!blockingPopup) {
         if (!CarriesTouchTarget(object) || !CanvasGroup::IsBlockingTouches(object) ||
             CanvasGroup::EffectiveAlpha(object) <= 0) {

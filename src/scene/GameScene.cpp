@@ -384,7 +384,8 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
             const Species& sp = found->second;
             GameObject& enclosure =
                 Child(island, "Enclosure " + std::string(AnimalKindName(kind)), e["position"].Vector3());
-            Solid(enclosure, "Ground", engine::PrimitiveShape::Box, {0, 0.1f, 0}, {plot, 0.2f, plot}, ground, {}, -1);
+            Solid(enclosure, "Ground", engine::PrimitiveShape::Box, {0, 0.1f, 0}, {plot, 0.2f, plot}, ground,
+                  {}, -1);
             const float half = plot * 0.5f;
             for (int side = 0; side < 4; ++side) {
                 const bool alongX = side % 2 == 0;
@@ -418,8 +419,11 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
             std::vector<engine::Ref<engine::Transform>> slots;
             for (std::size_t s = 0; s < slotSpots.Size(); ++s) {
                 GameObject& slot = Child(enclosure, "Slot" + std::to_string(s), slotSpots.At(s).Vector3());
-                slot.GetTransform().SetLocalRotation(
-                    Quaternion::Euler(0, 180.0f + (s == 0 ? 25.0f : s == 1 ? -25.0f : 0.0f), 0));
+                slot.GetTransform().SetLocalRotation(Quaternion::Euler(0,
+                                                                       180.0f + (s == 0   ? 25.0f
+                                                                                 : s == 1 ? -25.0f
+                                                                                          : 0.0f),
+                                                                       0));
                 auto& animator = slot.AddComponent<engine::Animator>();
                 animator.SetController(ControllerLibrary::Animal(sp.clips));
                 sp.model.Build(slot);

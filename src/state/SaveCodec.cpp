@@ -32,11 +32,71 @@ std::shared_ptr<const ClassInfo> MakeClass(std::string name, std::string library
         ClassInfo{std::move(name), std::move(library), std::move(members)});
 }
 
+// The class records the writer emits, the same for every save: built once.
+struct SaveClasses {
+    TypeNames names;
+    TypeInfo pairType = TypeInfo::SystemClass(names.pair);
+    std::shared_ptr<const ClassInfo> gameInfo =
+        MakeClass("sGameData", names.library,
+                  {{"waitingReward", TypeInfo::Primitive(PrimitiveType::Boolean)},
+                   {"rewardOnTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
+                   {"fillUpTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
+                   {"remainingBoxes", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"currentIslandId", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"enclosures", TypeInfo::SystemClass(names.dictionary)},
+                   {"tutorialStep", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"foodCount", TypeInfo::Primitive(PrimitiveType::Int32)}});
+    std::shared_ptr<const ClassInfo> emptyDictionaryInfo =
+        MakeClass(names.dictionary, "",
+                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
+                   {"HashSize", TypeInfo::Primitive(PrimitiveType::Int32)}});
+    std::shared_ptr<const ClassInfo> dictionaryInfo =
+        MakeClass(names.dictionary, "",
+                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
+                   {"HashSize", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"KeyValuePairs", TypeInfo::SystemClass(names.pair + "[]")}});
+    std::shared_ptr<const ClassInfo> enumComparerInfo = MakeClass(names.enumComparer, "", {});
+    std::shared_ptr<const ClassInfo> pairInfo =
+        MakeClass(names.pair, "",
+                  {{"key", TypeInfo::Class("AnimalKind", names.library)},
+                   {"value", TypeInfo::Class("sEnclosureData", names.library)}});
+    std::shared_ptr<const ClassInfo> kindInfo =
+        MakeClass("AnimalKind", names.library, {{"value__", TypeInfo::Primitive(PrimitiveType::Int32)}});
+    std::shared_ptr<const ClassInfo> enclosureInfo =
+        MakeClass("sEnclosureData", names.library,
+                  {{"animalIndex", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"animalKind", TypeInfo::Class("AnimalKind", names.library)},
+                   {"enclosedAnimals", TypeInfo::Class(names.hashSet, SystemCoreLibrary)},
+                   {"maxNumAnimals", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"animalLifeExpiration", TypeInfo::SystemClass("System.DateTime[]")},
+                   {"deadAnimalTrackSent", TypeInfo::PrimitiveArray(PrimitiveType::Boolean)}});
+    std::shared_ptr<const ClassInfo> emptySetInfo =
+        MakeClass(names.hashSet, SystemCoreLibrary,
+                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
+                   {"Capacity", TypeInfo::Primitive(PrimitiveType::Int32)}});
+    std::shared_ptr<const ClassInfo> setInfo =
+        MakeClass(names.hashSet, SystemCoreLibrary,
+                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
+                   {"Capacity", TypeInfo::Primitive(PrimitiveType::Int32)},
+                   {"Elements", TypeInfo::PrimitiveArray(PrimitiveType::Int32)}});
+    std::shared_ptr<const ClassInfo> intComparerInfo = MakeClass(names.intComparer, "", {});
+
+};
+
+const SaveClasses& Classes() {
+    static const SaveClasses classes;
+    return classes;
+}
+
 class Encoder {
 public:
     std::vector<std::uint8_t> Run(const sGameData& data) {
         ClassObject root;
-        root.info = gameInfo;
+        root.info = c.gameInfo;
         root.values = {Primitive::Boolean(data.waitingReward),
                        Primitive::DateTime(data.rewardOnTime.ToBinaryRaw()),
                        Primitive::DateTime(data.fillUpTime.ToBinaryRaw()),
@@ -50,8 +110,6 @@ public:
     }
 
 private:
-    static TypeInfo Int32() { return TypeInfo::Primitive(PrimitiveType::Int32); }
-
     ObjectId Add(std::shared_ptr<const ClassInfo> info, std::vector<Value> values, bool valueType = false) {
         ClassObject object;
         object.info = std::move(info);
@@ -68,22 +126,23 @@ private:
     }
 
     ObjectId Kind(AnimalKind kind) {
-        return Add(kindInfo, {Primitive::Int32(static_cast<std::int32_t>(kind))}, true);
+        return Add(c.kindInfo, {Primitive::Int32(static_cast<std::int32_t>(kind))}, true);
     }
 
     Value Dictionary(const std::vector<std::pair<AnimalKind, sEnclosureData>>& entries) {
         const auto count = static_cast<std::int32_t>(entries.size());
-        const ObjectId comparer = Add(enumComparerInfo, {});
+        const ObjectId comparer = Add(c.enumComparerInfo, {});
         if (entries.empty()) {
-            return Add(emptyDictionaryInfo, {Primitive::Int32(0), comparer, Primitive::Int32(0)});
+            return Add(c.emptyDictionaryInfo, {Primitive::Int32(0), comparer, Primitive::Int32(0)});
         }
         nrbf::ArrayObject pairs;
-        pairs.elementType = TypeInfo::SystemClass(names.pair);
+        pairs.elementType = c.pairType;
+        pairs.elements.reserve(entries.size());
         for (const auto& [kind, enclosure] : entries) {
-            pairs.elements.emplace_back(Add(pairInfo, {Kind(kind), Enclosure(enclosure)}, true));
+            pairs.elements.emplace_back(Add(c.pairInfo, {Kind(kind), Enclosure(enclosure)}, true));
         }
         const ObjectId array = graph.Add(std::move(pairs));
-        return Add(dictionaryInfo,
+        return Add(c.dictionaryInfo,
                    {Primitive::Int32(count), comparer, Primitive::Int32(HashSize(entries.size())), array});
     }
 
@@ -91,6 +150,7 @@ private:
         Value expirations;
         if (e.animalLifeExpiration) {
             std::vector<Value> elements;
+            elements.reserve(e.animalLifeExpiration->size());
             for (const auto& t : *e.animalLifeExpiration) {
                 elements.emplace_back(Primitive::DateTime(t.ToBinaryRaw()));
             }
@@ -99,12 +159,13 @@ private:
         Value deaths;
         if (e.deadAnimalTrackSent) {
             std::vector<Value> elements;
+            elements.reserve(e.deadAnimalTrackSent->size());
             for (const bool sent : *e.deadAnimalTrackSent) {
                 elements.emplace_back(Primitive::Boolean(sent));
             }
             deaths = PrimitiveArray(PrimitiveType::Boolean, std::move(elements));
         }
-        return Add(enclosureInfo,
+        return Add(c.enclosureInfo,
                    {Primitive::Int32(e.animalIndex), Kind(e.animalKind), Set(e.enclosedAnimals),
                     Primitive::Int32(e.maxNumAnimals), expirations, deaths},
                    true);
@@ -113,71 +174,23 @@ private:
     ObjectId Set(const std::set<std::int32_t>& slots) {
         // One comparer object shared by every set, as EqualityComparer<int>.Default is.
         if (!intComparer) {
-            intComparer = Add(intComparerInfo, {});
+            intComparer = Add(c.intComparerInfo, {});
         }
         const auto count = static_cast<std::int32_t>(slots.size());
         if (slots.empty()) {
-            return Add(emptySetInfo, {Primitive::Int32(0), *intComparer, Primitive::Int32(0)});
+            return Add(c.emptySetInfo, {Primitive::Int32(0), *intComparer, Primitive::Int32(0)});
         }
         std::vector<Value> elements;
+        elements.reserve(slots.size());
         for (const auto slot : slots) {
             elements.emplace_back(Primitive::Int32(slot));
         }
         const ObjectId array = PrimitiveArray(PrimitiveType::Int32, std::move(elements));
-        return Add(setInfo,
+        return Add(c.setInfo,
                    {Primitive::Int32(count), *intComparer, Primitive::Int32(HashSize(slots.size())), array});
     }
 
-    TypeNames names;
-    std::shared_ptr<const ClassInfo> gameInfo =
-        MakeClass("sGameData", names.library,
-                  {{"waitingReward", TypeInfo::Primitive(PrimitiveType::Boolean)},
-                   {"rewardOnTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
-                   {"fillUpTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
-                   {"remainingBoxes", Int32()},
-                   {"currentIslandId", Int32()},
-                   {"enclosures", TypeInfo::SystemClass(names.dictionary)},
-                   {"tutorialStep", Int32()},
-                   {"foodCount", Int32()}});
-    std::shared_ptr<const ClassInfo> emptyDictionaryInfo =
-        MakeClass(names.dictionary, "",
-                  {{"Version", Int32()},
-                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
-                   {"HashSize", Int32()}});
-    std::shared_ptr<const ClassInfo> dictionaryInfo =
-        MakeClass(names.dictionary, "",
-                  {{"Version", Int32()},
-                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
-                   {"HashSize", Int32()},
-                   {"KeyValuePairs", TypeInfo::SystemClass(names.pair + "[]")}});
-    std::shared_ptr<const ClassInfo> enumComparerInfo = MakeClass(names.enumComparer, "", {});
-    std::shared_ptr<const ClassInfo> pairInfo =
-        MakeClass(names.pair, "",
-                  {{"key", TypeInfo::Class("AnimalKind", names.library)},
-                   {"value", TypeInfo::Class("sEnclosureData", names.library)}});
-    std::shared_ptr<const ClassInfo> kindInfo =
-        MakeClass("AnimalKind", names.library, {{"value__", Int32()}});
-    std::shared_ptr<const ClassInfo> enclosureInfo =
-        MakeClass("sEnclosureData", names.library,
-                  {{"animalIndex", Int32()},
-                   {"animalKind", TypeInfo::Class("AnimalKind", names.library)},
-                   {"enclosedAnimals", TypeInfo::Class(names.hashSet, SystemCoreLibrary)},
-                   {"maxNumAnimals", Int32()},
-                   {"animalLifeExpiration", TypeInfo::SystemClass("System.DateTime[]")},
-                   {"deadAnimalTrackSent", TypeInfo::PrimitiveArray(PrimitiveType::Boolean)}});
-    std::shared_ptr<const ClassInfo> emptySetInfo =
-        MakeClass(names.hashSet, SystemCoreLibrary,
-                  {{"Version", Int32()},
-                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
-                   {"Capacity", Int32()}});
-    std::shared_ptr<const ClassInfo> setInfo =
-        MakeClass(names.hashSet, SystemCoreLibrary,
-                  {{"Version", Int32()},
-                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
-                   {"Capacity", Int32()},
-                   {"Elements", TypeInfo::PrimitiveArray(PrimitiveType::Int32)}});
-    std::shared_ptr<const ClassInfo> intComparerInfo = MakeClass(names.intComparer, "", {});
-
+    const SaveClasses& c = Classes();
     Graph graph;
     std::optional<ObjectId> intComparer;
 };

@@ -17,15 +17,19 @@ std::string Generic(std::string_view base, std::initializer_list<std::string> ar
     return name + "]";
 }
 
-std::optional<std::vector<std::string>> GenericArguments(std::string_view name, std::string_view base) {
+namespace {
+
+// Walks the arguments of Base[[A, lib],[B, lib]] without their libraries, calling visit on each;
+// false when the name is not an instance of base or visit returns false.
+template <typename Visit>
+bool ForEachArgument(std::string_view name, std::string_view base, Visit&& visit) {
     if (!name.starts_with(base) || name.size() < base.size() + 2 || name[base.size()] != '[') {
-        return std::nullopt;
+        return false;
     }
-    std::vector<std::string> arguments;
     std::size_t pos = base.size() + 1;
     for (;;) {
         if (pos >= name.size() || name[pos] != '[') {
-            return std::nullopt;
+            return false;
         }
         const std::size_t start = ++pos;
         int depth = 1;
@@ -41,24 +45,38 @@ std::optional<std::vector<std::string>> GenericArguments(std::string_view name, 
             ++pos;
         }
         if (depth != 0) {
-            return std::nullopt;
+            return false;
         }
-        arguments.emplace_back(name.substr(start, (comma ? *comma : pos - 1) - start));
+        if (!visit(name.substr(start, (comma ? *comma : pos - 1) - start))) {
+            return false;
+        }
         if (pos < name.size() && name[pos] == ',') {
             ++pos;
             continue;
         }
-        if (pos + 1 == name.size() && name[pos] == ']') {
-            return arguments;
-        }
-        return std::nullopt;
+        return pos + 1 == name.size() && name[pos] == ']';
     }
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> GenericArguments(std::string_view name, std::string_view base) {
+    std::vector<std::string> arguments;
+    const bool ok = ForEachArgument(name, base, [&](std::string_view argument) {
+        arguments.emplace_back(argument);
+        return true;
+    });
+    return ok ? std::optional(std::move(arguments)) : std::nullopt;
 }
 
 bool IsGeneric(std::string_view name, std::string_view base,
                std::initializer_list<std::string_view> arguments) {
-    const auto found = GenericArguments(name, base);
-    return found && std::equal(found->begin(), found->end(), arguments.begin(), arguments.end());
+    // Compared as they are found: the decoder asks this of every pair and set it reads.
+    auto expected = arguments.begin();
+    const bool ok = ForEachArgument(name, base, [&](std::string_view argument) {
+        return expected != arguments.end() && *expected++ == argument;
+    });
+    return ok && expected == arguments.end();
 }
 
 std::int32_t HashSize(std::size_t count) {

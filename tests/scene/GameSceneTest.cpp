@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/AtomicFile.h"
 #include "render/OffscreenRenderer.h"
 #include "scene/ContentError.h"
 #include "scene/GameSession.h"
 #include "scene/ScriptRunner.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -26,7 +25,8 @@ struct TempFolder {
     ~TempFolder() { std::filesystem::remove_all(path); }
 };
 
-zoo::SessionOptions Headless(const std::filesystem::path& data, const std::filesystem::path& content = SourceContent) {
+zoo::SessionOptions Headless(const std::filesystem::path& data,
+                             const std::filesystem::path& content = SourceContent) {
     zoo::SessionOptions o;
     o.dataFolder = data;
     o.contentFolder = content;

@@ -1,8 +1,8 @@
 // Replays the fuzz target's corpus (fuzz/corpus/: the seeds and any inputs added from fuzzing
 // runs) through the load path: each input loads or gives a typed error, never a crash.
 #include "nrbf/Reader.h"
-#include "nrbf/Writer.h"
 #include "nrbf/StreamBuilder.h"
+#include "nrbf/Writer.h"
 #include "state/SaveCodec.h"
 
 #include <filesystem>
