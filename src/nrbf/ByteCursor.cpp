@@ -7,29 +7,9 @@
 
 namespace nrbf {
 
-void ByteCursor::Need(std::size_t n, Label what) const {
-    if (Left() < n) {
-        Fail(pos, "the stream ends inside the " + what.Text() + " (needs " + std::to_string(n) +
-                      (n == 1 ? " byte, " : " bytes, ") + std::to_string(Left()) + " left)");
-    }
-}
-
-std::uint64_t ByteCursor::Little(std::size_t n, Label what) {
-    Need(n, what);
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        v |= std::uint64_t{bytes[pos + i]} << (8 * i);
-    }
-    pos += n;
-    return v;
-}
-
-std::uint8_t ByteCursor::U8(Label what) {
-    return static_cast<std::uint8_t>(Little(1, what));
-}
-
-std::int32_t ByteCursor::I32(Label what) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Little(4, what)));
+void ByteCursor::FailNeed(std::size_t n, Label what) const {
+    Fail(pos, "the stream ends inside the " + what.Text() + " (needs " + std::to_string(n) +
+                  (n == 1 ? " byte, " : " bytes, ") + std::to_string(Left()) + " left)");
 }
 
 std::string ByteCursor::String(Label what) {

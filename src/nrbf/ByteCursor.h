@@ -39,17 +39,36 @@ public:
         throw FormatError(at, message);
     }
 
-    // Fails unless n more bytes are there.
-    void Need(std::size_t n, Label what) const;
-    std::uint64_t Little(std::size_t n, Label what);
-    std::uint8_t U8(Label what);
-    std::int32_t I32(Label what);
+    // Fails unless n more bytes are there. Inline: every integer of the stream comes through here.
+    void Need(std::size_t n, Label what) const {
+        if (Left() < n) [[unlikely]] {
+            FailNeed(n, what);
+        }
+    }
+    std::uint64_t Little(std::size_t n, Label what) {
+        Need(n, what);
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            v |= std::uint64_t{bytes[pos + i]} << (8 * i);
+        }
+        pos += n;
+        return v;
+    }
+    std::uint8_t U8(Label what) {
+        Need(1, what);
+        return bytes[pos++];
+    }
+    std::int32_t I32(Label what) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Little(4, what)));
+    }
     // A 7-bit varint byte length (at most 31 bits), then that many bytes of strict UTF-8.
     std::string String(Label what);
     // A raw value: booleans must be 0 or 1, date-times at most MaxDateTimeTicks, chars valid UTF-8.
     nrbf::Primitive Primitive(PrimitiveType type, Label what);
 
 private:
+    [[noreturn]] void FailNeed(std::size_t n, Label what) const;
+
     std::span<const std::uint8_t> bytes;
     std::size_t pos = 0;
 };

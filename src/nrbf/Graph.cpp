@@ -45,24 +45,4 @@ ObjectId Graph::Add(Object object) {
     return ObjectId{static_cast<std::uint32_t>(objects.size() - 1)};
 }
 
-Object& Graph::Get(ObjectId id) {
-    return objects.at(id.index);
-}
-
-const Object& Graph::Get(ObjectId id) const {
-    return objects.at(id.index);
-}
-
-const ClassObject* Graph::AsClass(ObjectId id) const {
-    return std::get_if<ClassObject>(&Get(id));
-}
-
-const ArrayObject* Graph::AsArray(ObjectId id) const {
-    return std::get_if<ArrayObject>(&Get(id));
-}
-
-const StringObject* Graph::AsString(ObjectId id) const {
-    return std::get_if<StringObject>(&Get(id));
-}
-
 } // namespace nrbf

@@ -92,13 +92,14 @@ class Graph {
 public:
     ObjectId Add(Object object);
 
-    // Throw std::out_of_range for a handle of another graph.
-    Object& Get(ObjectId id);
-    const Object& Get(ObjectId id) const;
+    // Throw std::out_of_range for a handle of another graph. Inline: the reader, the writer and
+    // the save codec look objects up for nearly every value.
+    Object& Get(ObjectId id) { return objects.at(id.index); }
+    const Object& Get(ObjectId id) const { return objects.at(id.index); }
     // nullptr when the object is of another kind.
-    const ClassObject* AsClass(ObjectId id) const;
-    const ArrayObject* AsArray(ObjectId id) const;
-    const StringObject* AsString(ObjectId id) const;
+    const ClassObject* AsClass(ObjectId id) const { return std::get_if<ClassObject>(&Get(id)); }
+    const ArrayObject* AsArray(ObjectId id) const { return std::get_if<ArrayObject>(&Get(id)); }
+    const StringObject* AsString(ObjectId id) const { return std::get_if<StringObject>(&Get(id)); }
 
     std::size_t Size() const { return objects.size(); }
 

@@ -65,7 +65,7 @@ std::string RecordLabel(std::uint8_t code) {
 class StreamReader {
 public:
     StreamReader(std::span<const std::uint8_t> bytes, const ReaderLimits& limits)
-        : in(bytes), limits(limits) {}
+        : in(bytes), limits(limits), denseIds(bytes.size() / 16) {}
 
     Graph Run() {
         const std::int32_t rootId = ReadHeader();
@@ -113,30 +113,78 @@ private:
         values += static_cast<std::size_t>(n);
     }
 
+    // What the stream has said about one id so far.
+    struct IdEntry {
+        static constexpr std::size_t Undefined = std::numeric_limits<std::size_t>::max();
+        static constexpr std::uint32_t NoSlot = std::numeric_limits<std::uint32_t>::max();
+        std::size_t definedAt = Undefined; // offset of its record
+        std::uint32_t slot = NoSlot;
+        std::shared_ptr<const ClassInfo> metadata; // of a full class record with this id
+    };
+
+    // Writers number ids from 1 up (value types from -1 down), so small ids live in two vectors;
+    // any other id, as a hostile stream may use, goes to the map. The vectors grow on demand up
+    // to one entry per 16 bytes of stream, so a far-out id cannot make them huge.
+    IdEntry& Entry(std::int32_t id) {
+        const auto magnitude = static_cast<std::uint64_t>(id < 0 ? -static_cast<std::int64_t>(id) : id);
+        if (magnitude != 0 && magnitude <= denseIds) {
+            auto& table = id < 0 ? negativeIds : positiveIds;
+            const auto index = static_cast<std::size_t>(magnitude - 1);
+            if (index >= table.size()) {
+                table.resize(
+                    std::min<std::size_t>(denseIds, std::max<std::size_t>(2 * table.size(), index + 16)));
+            }
+            return table[index];
+        }
+        return sparseIds[id];
+    }
+
+    const IdEntry* FindEntry(std::int32_t id) const {
+        const auto magnitude = static_cast<std::uint64_t>(id < 0 ? -static_cast<std::int64_t>(id) : id);
+        if (magnitude != 0 && magnitude <= denseIds) {
+            const auto& table = id < 0 ? negativeIds : positiveIds;
+            const auto index = static_cast<std::size_t>(magnitude - 1);
+            return index < table.size() ? &table[index] : nullptr;
+        }
+        const auto it = sparseIds.find(id);
+        return it == sparseIds.end() ? nullptr : &it->second;
+    }
+
+    bool HasSlot(std::int32_t id) const {
+        const IdEntry* entry = FindEntry(id);
+        return entry && entry->slot != IdEntry::NoSlot;
+    }
+
     void Define(std::int32_t id, std::size_t at) {
         if (id == 0) {
             Fail(at, "id 0 is not a valid id");
         }
-        const auto [it, fresh] = defined.emplace(id, at);
-        if (!fresh) {
+        IdEntry& entry = Entry(id);
+        if (entry.definedAt != IdEntry::Undefined) {
             Fail(at, "id " + std::to_string(id) + " is used a second time (first at offset " +
-                         std::to_string(it->second) + ")");
+                         std::to_string(entry.definedAt) + ")");
         }
+        entry.definedAt = at;
     }
 
     std::uint32_t SlotFor(std::int32_t id) {
-        const auto it = slotOfId.find(id);
-        if (it != slotOfId.end()) {
-            return it->second;
+        IdEntry& entry = Entry(id);
+        if (entry.slot == IdEntry::NoSlot) {
+            // NewSlot may not invalidate entry: it only grows the graph.
+            entry.slot = NewSlot();
         }
-        const std::uint32_t slot = NewSlot();
-        slotOfId.emplace(id, slot);
-        return slot;
+        return entry.slot;
+    }
+
+    // Objects go straight into the graph, each in the slot its id was given when first named.
+    void Fill(std::uint32_t slot, Object object) {
+        objects.Get(ObjectId{slot}) = std::move(object);
+        filled[slot] = true;
     }
 
     std::uint32_t NewSlot() {
-        slots.emplace_back();
-        return static_cast<std::uint32_t>(slots.size() - 1);
+        filled.push_back(false);
+        return objects.Add(Object{}).index;
     }
 
     Value ReferenceTo(std::int32_t id, std::size_t at, Expect expect) {
@@ -212,7 +260,7 @@ private:
             Fail(at, "library id " + std::to_string(id) + " is not positive");
         }
         Define(id, at);
-        if (slotOfId.contains(id)) {
+        if (HasSlot(id)) {
             Fail(at, "library id " + std::to_string(id) + " was referenced as an object before");
         }
         libraries.emplace(id, in.String("library name"));
@@ -225,7 +273,7 @@ private:
         }
         Define(id, at);
         const std::uint32_t slot = SlotFor(id);
-        slots[slot] = StringObject{in.String("string value")};
+        Fill(slot, StringObject{in.String("string value")});
         return slot;
     }
 
@@ -291,22 +339,30 @@ private:
                          std::to_string(in.Left()) + " bytes left");
         }
         info->members.resize(static_cast<std::size_t>(count));
-        std::unordered_set<std::string> names;
-        for (auto& member : info->members) {
+        // Classes have a handful of members: a linear look-back beats hashing each name, but a
+        // hostile stream may announce thousands, which must not cost quadratic time.
+        constexpr std::size_t LinearMembers = 16;
+        std::unordered_set<std::string_view> names;
+        if (info->members.size() > LinearMembers) {
+            names.reserve(info->members.size());
+        }
+        for (auto member = info->members.begin(); member != info->members.end(); ++member) {
             const std::size_t nameAt = in.Offset();
-            member.name = in.String("member name");
-            if (!names.insert(member.name).second) {
-                Fail(nameAt, "class " + info->name + " lists member " + member.name + " twice");
+            member->name = in.String("member name");
+            const auto same = [&](const MemberInfo& earlier) { return earlier.name == member->name; };
+            const bool twice = info->members.size() > LinearMembers
+                                   ? !names.insert(member->name).second
+                                   : std::find_if(info->members.begin(), member, same) != member;
+            if (twice) {
+                Fail(nameAt, "class " + info->name + " lists member " + member->name + " twice");
             }
         }
-        std::vector<BinaryType> types;
-        types.reserve(info->members.size());
-        for (const auto& member : info->members) {
-            types.push_back(ReadBinaryType(Label("binary type of member", member.name)));
+        // The binary types all come before the first additional info.
+        for (auto& member : info->members) {
+            member.type.binaryType = ReadBinaryType(Label("binary type of member", member.name));
         }
-        for (std::size_t i = 0; i < info->members.size(); ++i) {
-            info->members[i].type =
-                ReadAdditionalInfo(types[i], Label("type of member", info->members[i].name));
+        for (auto& member : info->members) {
+            member.type = ReadAdditionalInfo(member.type.binaryType, Label("type of member", member.name));
         }
         if (code == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) {
             const std::size_t libAt = in.Offset();
@@ -320,12 +376,12 @@ private:
         std::shared_ptr<const ClassInfo> info;
         if (code == static_cast<std::uint8_t>(RecordType::ClassWithId)) {
             const std::int32_t metadataId = in.I32("metadata id");
-            const auto it = metadata.find(metadataId);
-            if (it == metadata.end()) {
+            const IdEntry* entry = FindEntry(metadataId);
+            if (!entry || !entry->metadata) {
                 Fail(at, "ClassWithId refers to metadata id " + std::to_string(metadataId) +
                              ", which no earlier class record defines");
             }
-            info = it->second;
+            info = entry->metadata;
         } else {
             info = ReadClassInfo(code, at);
         }
@@ -336,13 +392,13 @@ private:
         Define(id, at);
         const std::uint32_t slot = id > 0 ? SlotFor(id) : NewSlot();
         if (code != static_cast<std::uint8_t>(RecordType::ClassWithId)) {
-            metadata.emplace(id, info);
+            Entry(id).metadata = info; // id is fresh: Define checked it
         }
         ClassObject object;
-        object.info = info;
+        object.info = std::move(info);
         object.valueType = id < 0;
-        object.values = ReadMemberValues(*info, at, depth);
-        slots[slot] = std::move(object);
+        object.values = ReadMemberValues(*object.info, at, depth);
+        Fill(slot, std::move(object));
         return slot;
     }
 
@@ -482,7 +538,7 @@ private:
         } else {
             array.elements = ReadRecordElements(array.elementType, length, depth);
         }
-        slots[slot] = std::move(array);
+        Fill(slot, std::move(array));
         return slot;
     }
 
@@ -561,41 +617,39 @@ private:
 
     Graph Finish(std::int32_t rootId) {
         for (const auto& ref : references) {
-            const auto& target = slots[ref.slot];
-            if (!target) {
+            if (!filled[ref.slot]) {
                 Fail(ref.offset, "reference to id " + std::to_string(ref.id) + ", which no record defines");
             }
-            if (ref.expect == Expect::String && !std::holds_alternative<StringObject>(*target)) {
+            const Object& target = objects.Get(ObjectId{ref.slot});
+            if (ref.expect == Expect::String && !std::holds_alternative<StringObject>(target)) {
                 Fail(ref.offset, "reference to id " + std::to_string(ref.id) + " where a string is expected");
             }
-            if (ref.expect == Expect::Array && !std::holds_alternative<ArrayObject>(*target)) {
+            if (ref.expect == Expect::Array && !std::holds_alternative<ArrayObject>(target)) {
                 Fail(ref.offset, "reference to id " + std::to_string(ref.id) + " where an array is expected");
             }
         }
-        const auto root = slotOfId.find(rootId);
-        if (root == slotOfId.end() || !slots[root->second]) {
+        const IdEntry* root = FindEntry(rootId);
+        if (!root || root->slot == IdEntry::NoSlot || !filled[root->slot]) {
             Fail(1, "the header names root id " + std::to_string(rootId) + ", which no record defines");
         }
-        Graph graph;
-        for (auto& slot : slots) {
-            if (!slot) {
-                Fail(in.Offset(), "internal error: an object slot was never filled");
-            }
-            graph.Add(std::move(*slot));
+        if (std::find(filled.begin(), filled.end(), false) != filled.end()) {
+            Fail(in.Offset(), "internal error: an object slot was never filled");
         }
-        graph.SetRoot(ObjectId{root->second});
-        return graph;
+        objects.SetRoot(ObjectId{root->slot});
+        return std::move(objects);
     }
 
     // Every slot is either filled by its record or named by a reference that Finish checks.
     ByteCursor in;
     const ReaderLimits& limits;
     std::size_t values = 0;
-    std::vector<std::optional<Object>> slots;
-    std::unordered_map<std::int32_t, std::uint32_t> slotOfId;
-    std::unordered_map<std::int32_t, std::size_t> defined; // id -> offset of its record
+    Graph objects;
+    std::vector<bool> filled;         // by slot: its record has been read
+    std::size_t denseIds;             // ids up to this magnitude are kept in the vectors
+    std::vector<IdEntry> positiveIds; // id 1 first
+    std::vector<IdEntry> negativeIds; // id -1 first
+    std::unordered_map<std::int32_t, IdEntry> sparseIds;
     std::unordered_map<std::int32_t, std::string> libraries;
-    std::unordered_map<std::int32_t, std::shared_ptr<const ClassInfo>> metadata;
     std::vector<Reference> references;
 };
 

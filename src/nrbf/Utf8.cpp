@@ -1,6 +1,7 @@
 #include "nrbf/Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace nrbf::utf8 {
 
@@ -50,6 +51,15 @@ std::optional<char32_t> DecodeOne(std::string_view text, std::size_t& length) {
 std::optional<std::size_t> FindInvalid(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Type and member names are ASCII: skip eight such bytes at a time.
+        if (text.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080'8080'8080'8080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<std::uint8_t>(text[i]) < 0x80) {
             ++i;
             continue;

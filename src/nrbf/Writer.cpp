@@ -2,6 +2,7 @@
 
 #include "nrbf/Utf8.h"
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -37,7 +38,11 @@ struct Where {
 
 class StreamWriter {
 public:
-    explicit StreamWriter(const Graph& graph) : graph(graph) {}
+    explicit StreamWriter(const Graph& graph)
+        : graph(graph), ids(graph.Size(), 0), inlineStack(graph.Size()) {
+        // A save's records average a few dozen bytes per object.
+        out.reserve(64 + 48 * graph.Size());
+    }
 
     std::vector<std::uint8_t> Run() {
         if (graph.Size() == 0 || graph.Root().index >= graph.Size()) {
@@ -54,7 +59,7 @@ public:
         while (!queue.empty()) {
             const ObjectId next = queue.front();
             queue.pop_front();
-            WriteTopLevel(next, ids.at(next.index));
+            WriteTopLevel(next, ids[next.index]);
         }
         U8(static_cast<std::uint8_t>(RecordType::MessageEnd));
         return std::move(out);
@@ -66,15 +71,18 @@ private:
     void U8(std::uint8_t v) { out.push_back(v); }
 
     void Little(std::uint64_t v, int n) {
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
         }
     }
 
     void I32(std::int32_t v) { Little(static_cast<std::uint32_t>(v), 4); }
 
-    void String(const std::string& text) {
-        if (utf8::FindInvalid(text)) {
+    // checked: text was written (and found valid) before in this stream.
+    void String(const std::string& text, bool checked = false) {
+        if (!checked && utf8::FindInvalid(text)) {
             Invalid("a string is not valid UTF-8");
         }
         if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -122,14 +130,19 @@ private:
             return {previousId, false};
         }
         const std::int32_t fresh = NextId();
-        const auto [it, isNew] = ids.try_emplace(object.index, fresh);
+        std::int32_t& id = ids.at(object.index);
+        const bool isNew = id == 0;
+        if (isNew) {
+            id = fresh;
+        }
         previous = object.index;
-        previousId = it->second;
-        return {it->second, isNew};
+        previousId = id;
+        return {id, isNew};
     }
 
+    // name lives in the graph, which stays unchanged while it is written.
     void EnsureLibrary(const std::string& name) {
-        if (name.empty() || libraryIds.contains(name)) {
+        if (name.empty() || KnownLibrary(name) || libraryIds.contains(name)) {
             return;
         }
         const std::int32_t id = NextId();
@@ -140,12 +153,33 @@ private:
         String(name);
     }
 
-    std::int32_t LibraryId(const std::string& name) const {
+    std::int32_t LibraryId(const std::string& name) {
+        if (const auto* known = KnownLibrary(name)) {
+            return known->second;
+        }
         const auto it = libraryIds.find(name);
         if (it == libraryIds.end()) {
             Invalid("library " + name + " is used before it was written");
         }
         return it->second;
+    }
+
+    // Most look-ups pass the same few library strings of shared class records: skip the hashing.
+    const std::pair<const std::string*, std::int32_t>* KnownLibrary(const std::string& name) {
+        for (const auto& known : ensured) {
+            if (known.first == &name) {
+                return &known;
+            }
+        }
+        const auto it = libraryIds.find(name);
+        if (it == libraryIds.end()) {
+            return nullptr;
+        }
+        if (ensured.size() < MaxEnsured) {
+            ensured.emplace_back(&name, it->second);
+            return &ensured.back();
+        }
+        return nullptr;
     }
 
     const std::string& LibraryOf(const Object& object) const {
@@ -159,12 +193,45 @@ private:
         return none;
     }
 
+    // --- class shapes --------------------------------------------------------------------------
+    // The formatter keeps the first shape it saw under a type name; later objects of another
+    // shape (an empty HashSet has no Elements) get a full record every time.
+
+    // The metadata id to refer to for this class record; 0 when it needs a full record.
+    std::int32_t ShapeOf(const std::shared_ptr<const ClassInfo>& info) {
+        // Objects of one class share its record, so the answer is kept per record.
+        if (const auto known = shapeOfInfo.find(info.get()); known != shapeOfInfo.end()) {
+            return known->second;
+        }
+        const auto shape = shapes.find(Key(*info));
+        if (shape == shapes.end()) {
+            return 0; // the first of its name: RecordShape follows
+        }
+        const std::int32_t id = *shape->second.second == *info ? shape->second.first : 0;
+        shapeOfInfo.emplace(info.get(), id);
+        return id;
+    }
+
+    void RecordShape(const std::shared_ptr<const ClassInfo>& info, std::int32_t id) {
+        if (shapeOfInfo.contains(info.get())) {
+            return; // known to differ from the first shape of its name
+        }
+        const auto [shape, isNew] = shapes.try_emplace(Key(*info), id, info);
+        if (isNew) {
+            shapeOfInfo.emplace(info.get(), id);
+        }
+    }
+
+    static std::string Key(const ClassInfo& info) { return info.name + '\n' + info.libraryName; }
+
     // --- records -------------------------------------------------------------------------------
 
     void WriteTopLevel(ObjectId handle, std::int32_t id) {
         const Object& object = graph.Get(handle);
         if (const auto* c = std::get_if<ClassObject>(&object)) {
-            EnsureLibrary(c->info ? c->info->libraryName : std::string());
+            if (c->info) {
+                EnsureLibrary(c->info->libraryName);
+            }
             WriteClass(*c, id, 0);
         } else if (const auto* a = std::get_if<ArrayObject>(&object)) {
             EnsureLibrary(LibraryOf(object));
@@ -180,7 +247,7 @@ private:
         String(text);
     }
 
-    void WriteAdditionalInfo(const TypeInfo& type) {
+    void WriteAdditionalInfo(const TypeInfo& type, bool checked = false) {
         switch (type.binaryType) {
         case BinaryType::Primitive:
         case BinaryType::PrimitiveArray:
@@ -190,10 +257,10 @@ private:
             U8(static_cast<std::uint8_t>(type.primitiveType));
             break;
         case BinaryType::SystemClass:
-            String(type.className);
+            String(type.className, checked);
             break;
         case BinaryType::Class:
-            String(type.className);
+            String(type.className, checked);
             I32(LibraryId(type.libraryName));
             break;
         default:
@@ -223,14 +290,10 @@ private:
                 EnsureLibrary(type.libraryName);
             }
         }
-        // The formatter keeps the first shape it saw under a type name; later objects of another
-        // shape (an empty HashSet has no Elements) get a full record every time.
-        const std::string key = info.name + '\n' + info.libraryName;
-        const auto shape = shapes.find(key);
-        if (shape != shapes.end() && *shape->second.second == info) {
+        if (const std::int32_t metadataId = ShapeOf(object.info)) {
             U8(static_cast<std::uint8_t>(RecordType::ClassWithId));
             I32(id);
-            I32(shape->second.first);
+            I32(metadataId);
         } else {
             const bool system = info.libraryName.empty();
             // A value type inline in an array or another object may be the first of its library.
@@ -238,23 +301,23 @@ private:
             U8(static_cast<std::uint8_t>(system ? RecordType::SystemClassWithMembersAndTypes
                                                 : RecordType::ClassWithMembersAndTypes));
             I32(id);
-            String(info.name);
+            // A record of another shape than the first of its name is written in full each time.
+            const bool checked = !writtenInFull.insert(&info).second;
+            String(info.name, checked);
             I32(static_cast<std::int32_t>(info.members.size()));
             for (const auto& member : info.members) {
-                String(member.name);
+                String(member.name, checked);
             }
             for (const auto& member : info.members) {
                 U8(static_cast<std::uint8_t>(member.type.binaryType));
             }
             for (const auto& member : info.members) {
-                WriteAdditionalInfo(member.type);
+                WriteAdditionalInfo(member.type, checked);
             }
             if (!system) {
                 I32(LibraryId(info.libraryName));
             }
-            if (shape == shapes.end()) {
-                shapes.emplace(key, std::make_pair(id, object.info));
-            }
+            RecordShape(object.info, id);
         }
         for (std::size_t i = 0; i < info.members.size(); ++i) {
             WriteValue(info.members[i].type, object.values[i], depth,
@@ -312,11 +375,12 @@ private:
                 Invalid(where.Describe() + ": value types nested more than " +
                         std::to_string(MaxInlineDepth) + " deep");
             }
-            if (!inlineStack.insert(handle.index).second) {
+            if (inlineStack[handle.index]) {
                 Invalid(where.Describe() + ": a value type contains itself");
             }
+            inlineStack[handle.index] = true;
             WriteClass(*inlineObject, -NextId(), depth + 1);
-            inlineStack.erase(handle.index);
+            inlineStack[handle.index] = false;
             return;
         }
         const auto [id, isNew] = Lookup(handle);
@@ -403,11 +467,16 @@ private:
     std::int64_t counter = 1;
     std::optional<std::uint32_t> previous;
     std::int32_t previousId = 0;
-    std::unordered_map<std::uint32_t, std::int32_t> ids; // referenced objects and strings
+    std::vector<std::int32_t> ids; // by object index: the id of a referenced object or string, or 0
     std::unordered_map<std::string, std::int32_t> libraryIds;
+    static constexpr std::size_t MaxEnsured = 16;
+    // Library strings of the graph already written, with their ids.
+    std::vector<std::pair<const std::string*, std::int32_t>> ensured;
     std::unordered_map<std::string, std::pair<std::int32_t, std::shared_ptr<const ClassInfo>>> shapes;
+    std::unordered_map<const ClassInfo*, std::int32_t> shapeOfInfo;
+    std::unordered_set<const ClassInfo*> writtenInFull;
     std::deque<ObjectId> queue;
-    std::unordered_set<std::uint32_t> inlineStack;
+    std::vector<bool> inlineStack; // by object index: a value type being written
 };
 
 } // namespace

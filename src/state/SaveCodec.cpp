@@ -84,7 +84,6 @@ struct SaveClasses {
                    {"Capacity", TypeInfo::Primitive(PrimitiveType::Int32)},
                    {"Elements", TypeInfo::PrimitiveArray(PrimitiveType::Int32)}});
     std::shared_ptr<const ClassInfo> intComparerInfo = MakeClass(names.intComparer, "", {});
-
 };
 
 const SaveClasses& Classes() {
@@ -92,19 +91,24 @@ const SaveClasses& Classes() {
     return classes;
 }
 
+// Moves the values in: an initializer list would copy each one.
+template <typename... Values> std::vector<Value> MakeValues(Values&&... values) {
+    std::vector<Value> result;
+    result.reserve(sizeof...(values));
+    (result.emplace_back(std::forward<Values>(values)), ...);
+    return result;
+}
+
 class Encoder {
 public:
     std::vector<std::uint8_t> Run(const sGameData& data) {
         ClassObject root;
         root.info = c.gameInfo;
-        root.values = {Primitive::Boolean(data.waitingReward),
-                       Primitive::DateTime(data.rewardOnTime.ToBinaryRaw()),
-                       Primitive::DateTime(data.fillUpTime.ToBinaryRaw()),
-                       Primitive::Int32(data.remainingBoxes),
-                       Primitive::Int32(data.currentIslandId),
-                       Dictionary(data.enclosures),
-                       Primitive::Int32(data.tutorialStep),
-                       Primitive::Int32(data.foodCount)};
+        root.values = MakeValues(
+            Primitive::Boolean(data.waitingReward), Primitive::DateTime(data.rewardOnTime.ToBinaryRaw()),
+            Primitive::DateTime(data.fillUpTime.ToBinaryRaw()), Primitive::Int32(data.remainingBoxes),
+            Primitive::Int32(data.currentIslandId), Dictionary(data.enclosures),
+            Primitive::Int32(data.tutorialStep), Primitive::Int32(data.foodCount));
         graph.SetRoot(graph.Add(std::move(root)));
         return nrbf::WriteGraph(graph);
     }
@@ -126,24 +130,27 @@ private:
     }
 
     ObjectId Kind(AnimalKind kind) {
-        return Add(c.kindInfo, {Primitive::Int32(static_cast<std::int32_t>(kind))}, true);
+        return Add(c.kindInfo, MakeValues(Primitive::Int32(static_cast<std::int32_t>(kind))), true);
     }
 
     Value Dictionary(const std::vector<std::pair<AnimalKind, sEnclosureData>>& entries) {
         const auto count = static_cast<std::int32_t>(entries.size());
         const ObjectId comparer = Add(c.enumComparerInfo, {});
         if (entries.empty()) {
-            return Add(c.emptyDictionaryInfo, {Primitive::Int32(0), comparer, Primitive::Int32(0)});
+            return Add(c.emptyDictionaryInfo, MakeValues(Primitive::Int32(0), comparer, Primitive::Int32(0)));
         }
         nrbf::ArrayObject pairs;
         pairs.elementType = c.pairType;
         pairs.elements.reserve(entries.size());
         for (const auto& [kind, enclosure] : entries) {
-            pairs.elements.emplace_back(Add(c.pairInfo, {Kind(kind), Enclosure(enclosure)}, true));
+            // In stream order: arguments of one call are evaluated in no fixed order.
+            const ObjectId key = Kind(kind);
+            const ObjectId value = Enclosure(enclosure);
+            pairs.elements.emplace_back(Add(c.pairInfo, MakeValues(key, value), true));
         }
         const ObjectId array = graph.Add(std::move(pairs));
-        return Add(c.dictionaryInfo,
-                   {Primitive::Int32(count), comparer, Primitive::Int32(HashSize(entries.size())), array});
+        return Add(c.dictionaryInfo, MakeValues(Primitive::Int32(count), comparer,
+                                                Primitive::Int32(HashSize(entries.size())), array));
     }
 
     ObjectId Enclosure(const sEnclosureData& e) {
@@ -165,9 +172,11 @@ private:
             }
             deaths = PrimitiveArray(PrimitiveType::Boolean, std::move(elements));
         }
+        const ObjectId kind = Kind(e.animalKind);
+        const ObjectId set = Set(e.enclosedAnimals);
         return Add(c.enclosureInfo,
-                   {Primitive::Int32(e.animalIndex), Kind(e.animalKind), Set(e.enclosedAnimals),
-                    Primitive::Int32(e.maxNumAnimals), expirations, deaths},
+                   MakeValues(Primitive::Int32(e.animalIndex), kind, set, Primitive::Int32(e.maxNumAnimals),
+                              std::move(expirations), std::move(deaths)),
                    true);
     }
 
@@ -178,7 +187,7 @@ private:
         }
         const auto count = static_cast<std::int32_t>(slots.size());
         if (slots.empty()) {
-            return Add(c.emptySetInfo, {Primitive::Int32(0), *intComparer, Primitive::Int32(0)});
+            return Add(c.emptySetInfo, MakeValues(Primitive::Int32(0), *intComparer, Primitive::Int32(0)));
         }
         std::vector<Value> elements;
         elements.reserve(slots.size());
@@ -186,8 +195,8 @@ private:
             elements.emplace_back(Primitive::Int32(slot));
         }
         const ObjectId array = PrimitiveArray(PrimitiveType::Int32, std::move(elements));
-        return Add(c.setInfo,
-                   {Primitive::Int32(count), *intComparer, Primitive::Int32(HashSize(slots.size())), array});
+        return Add(c.setInfo, MakeValues(Primitive::Int32(count), *intComparer,
+                                         Primitive::Int32(HashSize(slots.size())), array));
     }
 
     const SaveClasses& c = Classes();
@@ -209,6 +218,29 @@ std::string Join(const std::string& path, std::string_view member) {
     return path.empty() ? std::string(member) : path + "." + std::string(member);
 }
 
+// Where the decoder stands, e.g. enclosures[2].value.animalKind: a chain on the stack, put into
+// words only when something fails, since nearly every read succeeds.
+struct Path {
+    const Path* parent = nullptr; // nullptr for the root
+    std::string_view member;
+    std::optional<std::size_t> index; // an element of parent rather than a member
+
+    Path Member(std::string_view name) const { return Path{this, name, std::nullopt}; }
+    Path Index(std::size_t i) const { return Path{this, {}, i}; }
+
+    std::string Text() const {
+        if (!parent) {
+            return std::string(member);
+        }
+        const std::string owner = parent->Text();
+        return index ? zoo::Index(owner, *index) : Join(owner, member);
+    }
+};
+
+[[noreturn]] void Fail(const Path& path, const std::string& message) {
+    Fail(path.Text(), message);
+}
+
 class Decoder {
 public:
     explicit Decoder(const Graph& graph) : graph(graph) {}
@@ -218,7 +250,7 @@ public:
         if (!root || root->TypeName() != "sGameData") {
             throw SaveFormatError("the save file's root is " + Describe(graph.Root()) + ", not an sGameData");
         }
-        const std::string path; // the root's members are named as in the dump
+        const Path path; // the root's members are named as in the dump
         KnownMembers(*root, path,
                      {"waitingReward", "rewardOnTime", "fillUpTime", "remainingBoxes", "currentIslandId",
                       "enclosures", "tutorialStep", "foodCount"});
@@ -230,7 +262,7 @@ public:
         data.remainingBoxes = Int32Member(*root, "remainingBoxes", path);
         data.currentIslandId = Int32Member(*root, "currentIslandId", path);
         if (const auto dictionary = Reference(*root, "enclosures", ClassTypes, path)) {
-            data.enclosures = Enclosures(*dictionary, "enclosures");
+            data.enclosures = Enclosures(*dictionary, path.Member("enclosures"));
         }
         data.tutorialStep = Int32Member(*root, "tutorialStep", path);
         data.foodCount = Int32Member(*root, "foodCount", path);
@@ -241,6 +273,12 @@ private:
     static constexpr std::array ClassTypes = {BinaryType::SystemClass, BinaryType::Class, BinaryType::Object};
     static constexpr std::array ArrayTypes = {BinaryType::SystemClass, BinaryType::PrimitiveArray,
                                               BinaryType::Object};
+
+    // The class checks that depend on the class record alone; objects of one record share it.
+    enum Role { PairRole, KindRole, EnclosureRole, SetRole, RoleCount };
+
+    bool Accepted(const ClassObject& object, Role role) const { return accepted[role] == object.info.get(); }
+    void Accept(const ClassObject& object, Role role) { accepted[role] = object.info.get(); }
 
     std::string Describe(ObjectId id) const {
         if (const auto* c = graph.AsClass(id)) {
@@ -259,37 +297,37 @@ private:
         return Describe(v.AsObject());
     }
 
-    static void KnownMembers(const ClassObject& object, const std::string& path,
+    static void KnownMembers(const ClassObject& object, const Path& path,
                              std::initializer_list<std::string_view> known) {
         for (const auto& member : object.info->members) {
             if (std::find(known.begin(), known.end(), member.name) == known.end()) {
-                Fail(Join(path, member.name), "an unknown member of " + object.TypeName());
+                Fail(path.Member(member.name), "an unknown member of " + object.TypeName());
             }
         }
     }
 
     // The value of a primitive member of the expected type; nullopt when the class lacks it.
     std::optional<Primitive> Scalar(const ClassObject& object, std::string_view name, PrimitiveType type,
-                                    const std::string& path) const {
-        const nrbf::MemberInfo* member = object.FindMember(name);
-        if (!member) {
+                                    const Path& path) const {
+        const auto index = object.info->IndexOf(name);
+        if (!index) {
             return std::nullopt;
         }
-        if (member->type != TypeInfo::Primitive(type)) {
-            Fail(Join(path, name), "member type " + member->type.Describe() + ", expected " +
-                                       TypeInfo::Primitive(type).Describe());
+        const TypeInfo& declared = object.info->members[*index].type;
+        if (declared.binaryType != BinaryType::Primitive || declared.primitiveType != type) {
+            Fail(path.Member(name),
+                 "member type " + declared.Describe() + ", expected " + TypeInfo::Primitive(type).Describe());
         }
-        return object.Find(name)->AsPrimitive();
+        return object.values.at(*index).AsPrimitive();
     }
 
-    std::int32_t Int32Member(const ClassObject& object, std::string_view name,
-                             const std::string& path) const {
+    std::int32_t Int32Member(const ClassObject& object, std::string_view name, const Path& path) const {
         const auto v = Scalar(object, name, PrimitiveType::Int32, path);
         return v ? v->AsInt32() : 0;
     }
 
     engine::DateTime DateTimeMember(const ClassObject& object, std::string_view name,
-                                    const std::string& path) const {
+                                    const Path& path) const {
         const auto v = Scalar(object, name, PrimitiveType::DateTime, path);
         return v ? engine::DateTime::FromBinaryRaw(v->AsDateTimeRaw()) : engine::DateTime();
     }
@@ -297,27 +335,26 @@ private:
     // The object a member refers to (inline or by reference); nullopt when absent or null.
     template <std::size_t N>
     std::optional<ObjectId> Reference(const ClassObject& object, std::string_view name,
-                                      const std::array<BinaryType, N>& allowed,
-                                      const std::string& owner) const {
-        const nrbf::MemberInfo* member = object.FindMember(name);
-        if (!member) {
+                                      const std::array<BinaryType, N>& allowed, const Path& owner) const {
+        const auto index = object.info->IndexOf(name);
+        if (!index) {
             return std::nullopt;
         }
-        const std::string path = Join(owner, name);
-        if (std::find(allowed.begin(), allowed.end(), member->type.binaryType) == allowed.end()) {
-            Fail(path, "member type " + member->type.Describe() + " cannot hold this member");
+        const nrbf::MemberInfo& member = object.info->members[*index];
+        if (std::find(allowed.begin(), allowed.end(), member.type.binaryType) == allowed.end()) {
+            Fail(owner.Member(name), "member type " + member.type.Describe() + " cannot hold this member");
         }
-        const Value& v = *object.Find(name);
+        const Value& v = object.values.at(*index);
         if (v.IsNull()) {
             return std::nullopt;
         }
         if (!v.IsObject()) {
-            Fail(path, "expected an object, found " + Describe(v));
+            Fail(owner.Member(name), "expected an object, found " + Describe(v));
         }
         return v.AsObject();
     }
 
-    const ClassObject& Class(ObjectId id, const std::string& path, std::string_view expected) const {
+    const ClassObject& Class(ObjectId id, const Path& path, std::string_view expected) const {
         const ClassObject* object = graph.AsClass(id);
         if (!object) {
             Fail(path, "expected " + std::string(expected) + ", found " + Describe(id));
@@ -325,20 +362,21 @@ private:
         return *object;
     }
 
-    const nrbf::ArrayObject& PrimitiveArray(ObjectId id, PrimitiveType type, const std::string& path) const {
+    const nrbf::ArrayObject& PrimitiveArray(ObjectId id, PrimitiveType type, const Path& path) const {
         const nrbf::ArrayObject* array = graph.AsArray(id);
-        const std::string expected = "an array of " + std::string(nrbf::PrimitiveTypeName(type));
+        const auto expected = [&] { return "an array of " + std::string(nrbf::PrimitiveTypeName(type)); };
         if (!array) {
-            Fail(path, "expected " + expected + ", found " + Describe(id));
+            Fail(path, "expected " + expected() + ", found " + Describe(id));
         }
         if (array->arrayType != nrbf::BinaryArrayType::Single ||
-            array->elementType != TypeInfo::Primitive(type)) {
-            Fail(path, "expected " + expected + ", found an array of " + array->elementType.Describe());
+            array->elementType.binaryType != BinaryType::Primitive ||
+            array->elementType.primitiveType != type) {
+            Fail(path, "expected " + expected() + ", found an array of " + array->elementType.Describe());
         }
         return *array;
     }
 
-    std::vector<std::pair<AnimalKind, sEnclosureData>> Enclosures(ObjectId id, const std::string& path) {
+    std::vector<std::pair<AnimalKind, sEnclosureData>> Enclosures(ObjectId id, const Path& path) {
         const ClassObject& dictionary = Class(id, path, "a Dictionary");
         if (!IsGeneric(dictionary.TypeName(), DictionaryBase, {"AnimalKind", "sEnclosureData"})) {
             Fail(path,
@@ -351,42 +389,49 @@ private:
         const nrbf::ArrayObject* pairs = graph.AsArray(*pairsId);
         if (!pairs || pairs->arrayType != nrbf::BinaryArrayType::Single ||
             pairs->elementType.binaryType == BinaryType::Primitive) {
-            Fail(path + ".KeyValuePairs",
+            Fail(path.Member("KeyValuePairs"),
                  "expected an array of key/value pairs, found " + Describe(*pairsId));
         }
         std::vector<std::pair<AnimalKind, sEnclosureData>> entries;
+        entries.reserve(pairs->elements.size());
         for (std::size_t i = 0; i < pairs->elements.size(); ++i) {
-            const std::string entryPath = Index(path, i);
+            const Path entryPath = path.Index(i);
             const Value& element = pairs->elements[i];
             if (!element.IsObject()) {
                 Fail(entryPath, "expected a key/value pair, found " + Describe(element));
             }
             const ClassObject& pair = Class(element.AsObject(), entryPath, "a key/value pair");
-            if (!IsGeneric(pair.TypeName(), PairBase, {"AnimalKind", "sEnclosureData"})) {
-                Fail(entryPath,
-                     "expected a KeyValuePair of AnimalKind and sEnclosureData, found a " + pair.TypeName());
+            if (!Accepted(pair, PairRole)) {
+                if (!IsGeneric(pair.TypeName(), PairBase, {"AnimalKind", "sEnclosureData"})) {
+                    Fail(entryPath, "expected a KeyValuePair of AnimalKind and sEnclosureData, found a " +
+                                        pair.TypeName());
+                }
+                KnownMembers(pair, entryPath, {"key", "value"});
+                Accept(pair, PairRole);
             }
-            KnownMembers(pair, entryPath, {"key", "value"});
             const auto key = Reference(pair, "key", ClassTypes, entryPath);
             if (!key) {
-                Fail(entryPath + ".key", "the key is missing");
+                Fail(entryPath.Member("key"), "the key is missing");
             }
             const auto value = Reference(pair, "value", ClassTypes, entryPath);
             if (!value) {
-                Fail(entryPath + ".value", "the value is missing");
+                Fail(entryPath.Member("value"), "the value is missing");
             }
-            const AnimalKind kind = Kind(*key, entryPath + ".key");
-            entries.emplace_back(kind, Enclosure(*value, entryPath + ".value"));
+            const AnimalKind kind = Kind(*key, entryPath.Member("key"));
+            entries.emplace_back(kind, Enclosure(*value, entryPath.Member("value")));
         }
         return entries;
     }
 
-    AnimalKind Kind(ObjectId id, const std::string& path) {
+    AnimalKind Kind(ObjectId id, const Path& path) {
         const ClassObject& object = Class(id, path, "an AnimalKind");
-        if (object.TypeName() != "AnimalKind") {
-            Fail(path, "expected an AnimalKind, found a " + object.TypeName());
+        if (!Accepted(object, KindRole)) {
+            if (object.TypeName() != "AnimalKind") {
+                Fail(path, "expected an AnimalKind, found a " + object.TypeName());
+            }
+            KnownMembers(object, path, {"value__"});
+            Accept(object, KindRole);
         }
-        KnownMembers(object, path, {"value__"});
         const std::int32_t number = Int32Member(object, "value__", path);
         if (!IsAnimalKind(number)) {
             Fail(path, "species number " + std::to_string(number) + " is not an AnimalKind (0-13)");
@@ -394,35 +439,42 @@ private:
         return static_cast<AnimalKind>(number);
     }
 
-    sEnclosureData Enclosure(ObjectId id, const std::string& path) {
+    sEnclosureData Enclosure(ObjectId id, const Path& path) {
         const ClassObject& object = Class(id, path, "an sEnclosureData");
-        if (object.TypeName() != "sEnclosureData") {
-            Fail(path, "expected an sEnclosureData, found a " + object.TypeName());
+        if (!Accepted(object, EnclosureRole)) {
+            if (object.TypeName() != "sEnclosureData") {
+                Fail(path, "expected an sEnclosureData, found a " + object.TypeName());
+            }
+            KnownMembers(object, path,
+                         {"animalIndex", "animalKind", "enclosedAnimals", "maxNumAnimals",
+                          "animalLifeExpiration", "deadAnimalTrackSent"});
+            Accept(object, EnclosureRole);
         }
-        KnownMembers(object, path,
-                     {"animalIndex", "animalKind", "enclosedAnimals", "maxNumAnimals", "animalLifeExpiration",
-                      "deadAnimalTrackSent"});
         sEnclosureData e;
         e.animalIndex = Int32Member(object, "animalIndex", path);
         e.maxNumAnimals = Int32Member(object, "maxNumAnimals", path);
         if (const auto kind = Reference(object, "animalKind", ClassTypes, path)) {
-            e.animalKind = Kind(*kind, path + ".animalKind");
+            e.animalKind = Kind(*kind, path.Member("animalKind"));
         }
         if (const auto set = Reference(object, "enclosedAnimals", ClassTypes, path)) {
-            e.enclosedAnimals = Slots(*set, path + ".enclosedAnimals");
+            e.enclosedAnimals = Slots(*set, path.Member("enclosedAnimals"));
         }
         if (const auto array = Reference(object, "animalLifeExpiration", ArrayTypes, path)) {
+            const auto& elements =
+                PrimitiveArray(*array, PrimitiveType::DateTime, path.Member("animalLifeExpiration")).elements;
             std::vector<engine::DateTime> times;
-            for (const auto& v :
-                 PrimitiveArray(*array, PrimitiveType::DateTime, path + ".animalLifeExpiration").elements) {
+            times.reserve(elements.size());
+            for (const auto& v : elements) {
                 times.push_back(engine::DateTime::FromBinaryRaw(v.AsPrimitive().AsDateTimeRaw()));
             }
             e.animalLifeExpiration = std::move(times);
         }
         if (const auto array = Reference(object, "deadAnimalTrackSent", ArrayTypes, path)) {
+            const auto& elements =
+                PrimitiveArray(*array, PrimitiveType::Boolean, path.Member("deadAnimalTrackSent")).elements;
             std::vector<bool> flags;
-            for (const auto& v :
-                 PrimitiveArray(*array, PrimitiveType::Boolean, path + ".deadAnimalTrackSent").elements) {
+            flags.reserve(elements.size());
+            for (const auto& v : elements) {
                 flags.push_back(v.AsPrimitive().AsBoolean());
             }
             e.deadAnimalTrackSent = std::move(flags);
@@ -430,17 +482,23 @@ private:
         return e;
     }
 
-    std::set<std::int32_t> Slots(ObjectId id, const std::string& path) {
+    std::set<std::int32_t> Slots(ObjectId id, const Path& path) {
         const ClassObject& set = Class(id, path, "a HashSet");
-        if (!IsGeneric(set.TypeName(), HashSetBase, {"System.Int32"})) {
-            Fail(path, "expected a HashSet of Int32, found a " + set.TypeName());
+        // An empty set and a full one have records of their own, often one per set: the name
+        // alone decides here, so compare it with the last accepted before parsing it.
+        if (!Accepted(set, SetRole) && !(accepted[SetRole] && accepted[SetRole]->name == set.TypeName())) {
+            if (!IsGeneric(set.TypeName(), HashSetBase, {"System.Int32"})) {
+                Fail(path, "expected a HashSet of Int32, found a " + set.TypeName());
+            }
+            Accept(set, SetRole);
         }
         std::set<std::int32_t> slots;
         const auto elements = Reference(set, "Elements", ArrayTypes, path);
         if (!elements) {
             return slots;
         }
-        for (const auto& v : PrimitiveArray(*elements, PrimitiveType::Int32, path + ".Elements").elements) {
+        for (const auto& v :
+             PrimitiveArray(*elements, PrimitiveType::Int32, path.Member("Elements")).elements) {
             if (!slots.insert(v.AsPrimitive().AsInt32()).second) {
                 Fail(path, "slot " + std::to_string(v.AsPrimitive().AsInt32()) + " is listed twice");
             }
@@ -449,32 +507,35 @@ private:
     }
 
     const Graph& graph;
+    std::array<const ClassInfo*, RoleCount> accepted{};
 };
 
-void ValidateEnclosure(const sEnclosureData& e, const std::string& path) {
+void ValidateEnclosure(const sEnclosureData& e, const Path& path) {
     if (!IsAnimalKind(static_cast<std::int32_t>(e.animalKind))) {
-        Fail(path + ".animalKind", "species number " +
-                                       std::to_string(static_cast<std::int32_t>(e.animalKind)) +
-                                       " is not an AnimalKind (0-13)");
+        Fail(path.Member("animalKind"), "species number " +
+                                            std::to_string(static_cast<std::int32_t>(e.animalKind)) +
+                                            " is not an AnimalKind (0-13)");
     }
     if (e.maxNumAnimals < 1 || e.maxNumAnimals > MaxSlotsPerEnclosure) {
-        Fail(path + ".maxNumAnimals", "capacity " + std::to_string(e.maxNumAnimals) + " is outside 1-" +
-                                          std::to_string(MaxSlotsPerEnclosure));
+        Fail(path.Member("maxNumAnimals"), "capacity " + std::to_string(e.maxNumAnimals) + " is outside 1-" +
+                                               std::to_string(MaxSlotsPerEnclosure));
     }
     const auto capacity = static_cast<std::size_t>(e.maxNumAnimals);
     if (e.animalLifeExpiration && e.animalLifeExpiration->size() != capacity) {
-        Fail(path + ".animalLifeExpiration", std::to_string(e.animalLifeExpiration->size()) +
-                                                 " elements for a capacity of " + std::to_string(capacity));
+        Fail(path.Member("animalLifeExpiration"), std::to_string(e.animalLifeExpiration->size()) +
+                                                      " elements for a capacity of " +
+                                                      std::to_string(capacity));
     }
     if (e.deadAnimalTrackSent && e.deadAnimalTrackSent->size() != capacity) {
-        Fail(path + ".deadAnimalTrackSent", std::to_string(e.deadAnimalTrackSent->size()) +
-                                                " elements for a capacity of " + std::to_string(capacity));
+        Fail(path.Member("deadAnimalTrackSent"), std::to_string(e.deadAnimalTrackSent->size()) +
+                                                     " elements for a capacity of " +
+                                                     std::to_string(capacity));
     }
     for (const auto slot : e.enclosedAnimals) {
         if (slot < 0 || slot >= e.maxNumAnimals) {
-            Fail(path + ".enclosedAnimals", "slot " + std::to_string(slot) + " is outside 0-" +
-                                                std::to_string(e.maxNumAnimals - 1) + " (capacity " +
-                                                std::to_string(e.maxNumAnimals) + ")");
+            Fail(path.Member("enclosedAnimals"), "slot " + std::to_string(slot) + " is outside 0-" +
+                                                     std::to_string(e.maxNumAnimals - 1) + " (capacity " +
+                                                     std::to_string(e.maxNumAnimals) + ")");
         }
     }
 }
@@ -510,20 +571,24 @@ sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
 
 void ValidateSnapshot(const sGameData& data) {
     std::array<bool, AnimalKindCount> seen{};
+    const Path root;
+    const Path enclosures = root.Member("enclosures");
     for (std::size_t i = 0; i < data.enclosures.size(); ++i) {
         const auto& [kind, enclosure] = data.enclosures[i];
-        const std::string path = Index("enclosures", i);
+        const Path path = enclosures.Index(i);
         const auto number = static_cast<std::int32_t>(kind);
         if (!IsAnimalKind(number)) {
-            Fail(path + ".key", "species number " + std::to_string(number) + " is not an AnimalKind (0-13)");
+            Fail(path.Member("key"),
+                 "species number " + std::to_string(number) + " is not an AnimalKind (0-13)");
         }
         if (seen[static_cast<std::size_t>(number)]) {
-            Fail(path + ".key", std::string(AnimalKindName(kind)) + " has a second entry");
+            Fail(path.Member("key"), std::string(AnimalKindName(kind)) + " has a second entry");
         }
         seen[static_cast<std::size_t>(number)] = true;
-        ValidateEnclosure(enclosure, path + ".value");
+        const Path value = path.Member("value");
+        ValidateEnclosure(enclosure, value);
         if (enclosure.animalKind != kind) {
-            Fail(path + ".value.animalKind", std::string(AnimalKindName(enclosure.animalKind)) +
+            Fail(value.Member("animalKind"), std::string(AnimalKindName(enclosure.animalKind)) +
                                                  " in the entry of " + std::string(AnimalKindName(kind)));
         }
     }

@@ -21,8 +21,7 @@ namespace {
 
 // Walks the arguments of Base[[A, lib],[B, lib]] without their libraries, calling visit on each;
 // false when the name is not an instance of base or visit returns false.
-template <typename Visit>
-bool ForEachArgument(std::string_view name, std::string_view base, Visit&& visit) {
+template <typename Visit> bool ForEachArgument(std::string_view name, std::string_view base, Visit&& visit) {
     if (!name.starts_with(base) || name.size() < base.size() + 2 || name[base.size()] != '[') {
         return false;
     }
