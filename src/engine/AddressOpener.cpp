@@ -143,15 +143,7 @@ void AddressOpener::WaitForSpawned() {
 }
 
 void AddressOpener::Reap(bool wait) {
-    std::erase_if(running, [wait](int pid) {
-        int status = 0;
-        pid_t result = 0;
-        do {
-            result = ::waitpid(static_cast<pid_t>(pid), &status, wait ? 0 : WNOHANG);
-        } while (result < 0 && errno == EINTR);
-        // Gone either way when it ended or when it is no child of ours any more (ECHILD).
-        return result != 0;
-    });
+    ChildProcess::Reap(running, wait);
 }
 
 } // namespace engine

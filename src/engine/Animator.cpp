@@ -15,19 +15,6 @@ namespace engine {
 namespace {
 constexpr int MaxLoopsPerAdvance = 64;
 
-const char* TypeName(AnimatorParameterType type) {
-    switch (type) {
-    case AnimatorParameterType::Bool:
-        return "bool";
-    case AnimatorParameterType::Integer:
-        return "integer";
-    case AnimatorParameterType::Float:
-        return "float";
-    case AnimatorParameterType::Trigger:
-        return "trigger";
-    }
-    return "?";
-}
 } // namespace
 
 int Animator::StringToHash(std::string_view name) {
@@ -88,8 +75,8 @@ std::size_t Animator::IndexFor(int id, std::string_view nameForLog, AnimatorPara
     }
     const AnimatorParameterType actual = controller->Parameters()[*index].Type;
     if (actual != type) {
-        Warn(id, label + " of controller \"" + controller->Name() + "\" is of type " + TypeName(actual) +
-                     ", not " + TypeName(type));
+        Warn(id, label + " of controller \"" + controller->Name() + "\" is of type " +
+                     AnimatorParameterTypeName(actual) + ", not " + AnimatorParameterTypeName(type));
         return Missing;
     }
     return *index;

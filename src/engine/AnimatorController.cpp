@@ -7,8 +7,7 @@
 
 namespace engine {
 
-namespace {
-const char* TypeName(AnimatorParameterType type) {
+const char* AnimatorParameterTypeName(AnimatorParameterType type) {
     switch (type) {
     case AnimatorParameterType::Bool:
         return "bool";
@@ -22,6 +21,7 @@ const char* TypeName(AnimatorParameterType type) {
     return "?";
 }
 
+namespace {
 bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
     switch (mode) {
     case AnimatorConditionMode::IsTrue:
@@ -150,8 +150,8 @@ AnimatorTransition AnimatorController::MakeTransition(int from, int to,
         }
         const AnimatorParameter& parameter = parameters[*index];
         if (!ModeFits(condition.Mode, parameter.Type)) {
-            Fail("transition " + route + " tests " + TypeName(parameter.Type) + " parameter \"" +
-                 parameter.Name + "\" in a way that only suits another type");
+            Fail("transition " + route + " tests " + AnimatorParameterTypeName(parameter.Type) +
+                 " parameter \"" + parameter.Name + "\" in a way that only suits another type");
         }
         transition.ParameterIndices.push_back(*index);
     }

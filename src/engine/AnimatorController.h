@@ -12,6 +12,9 @@ namespace engine {
 
 enum class AnimatorParameterType { Bool, Integer, Float, Trigger };
 
+// "bool", "integer", "float" or "trigger", for messages.
+const char* AnimatorParameterTypeName(AnimatorParameterType type);
+
 struct AnimatorParameter {
     std::string Name;
     int Id = 0; // Animator::StringToHash(Name)

@@ -1,9 +1,11 @@
 #include "engine/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -37,6 +39,17 @@ int ChildProcess::Spawn(const std::vector<std::string>& arguments, pid_t& pid) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result;
+}
+
+void ChildProcess::Reap(std::vector<int>& running, bool wait) {
+    std::erase_if(running, [wait](int pid) {
+        int status = 0;
+        pid_t result = 0;
+        do {
+            result = ::waitpid(static_cast<pid_t>(pid), &status, wait ? 0 : WNOHANG);
+        } while (result < 0 && errno == EINTR);
+        return result != 0;
+    });
 }
 
 } // namespace engine

@@ -101,14 +101,7 @@ void DesktopNotificationAdapter::WaitForNotifiers() {
 }
 
 void DesktopNotificationAdapter::Reap(bool wait) {
-    std::erase_if(running, [wait](int pid) {
-        int status = 0;
-        pid_t result = 0;
-        do {
-            result = ::waitpid(static_cast<pid_t>(pid), &status, wait ? 0 : WNOHANG);
-        } while (result < 0 && errno == EINTR);
-        return result != 0;
-    });
+    engine::ChildProcess::Reap(running, wait);
 }
 
 void DesktopNotificationAdapter::Load() {

@@ -4,6 +4,7 @@
 #include "engine/Random.h"
 #include "engine/TimeSpan.h"
 #include "state/GameData.h"
+#include "state/SaveDump.h"
 #include "state/SaveFile.h"
 #include "state/SaveFileError.h"
 #include "state/StateFixture.h"
@@ -39,39 +40,9 @@ using zoo::SaveFile;
 using zoo::sEnclosureData;
 using zoo::sGameData;
 
-bool SameDates(const std::vector<DateTime>& a, const std::vector<DateTime>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        // DateTime equality ignores the kind, which the file keeps too.
-        if (a[i].Ticks() != b[i].Ticks() || a[i].Kind() != b[i].Kind()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool SameSnapshot(const sGameData& a, const sGameData& b) {
-    if (a.waitingReward != b.waitingReward ||
-        !SameDates({a.rewardOnTime, a.fillUpTime}, {b.rewardOnTime, b.fillUpTime}) ||
-        a.remainingBoxes != b.remainingBoxes || a.currentIslandId != b.currentIslandId ||
-        a.tutorialStep != b.tutorialStep || a.foodCount != b.foodCount ||
-        a.enclosures.size() != b.enclosures.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.enclosures.size(); ++i) {
-        const sEnclosureData& x = a.enclosures[i].second;
-        const sEnclosureData& y = b.enclosures[i].second;
-        if (a.enclosures[i].first != b.enclosures[i].first || x.animalIndex != y.animalIndex ||
-            x.animalKind != y.animalKind || x.enclosedAnimals != y.enclosedAnimals ||
-            x.maxNumAnimals != y.maxNumAnimals || x.deadAnimalTrackSent != y.deadAnimalTrackSent ||
-            x.animalLifeExpiration.has_value() != y.animalLifeExpiration.has_value() ||
-            (x.animalLifeExpiration && !SameDates(*x.animalLifeExpiration, *y.animalLifeExpiration))) {
-            return false;
-        }
-    }
-    return true;
+// The dump form holds every member, date kinds and absent arrays included.
+bool SameSnapshot(const zoo::sGameData& a, const zoo::sGameData& b) {
+    return zoo::ToDumpJson(a) == zoo::ToDumpJson(b);
 }
 
 class CrashSafetyTest : public zoo::testing::StateFixture {

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
+#include "state/SaveDump.h"
 #include "state/SaveFile.h"
 #include "state/StateFixture.h"
 #include "state/sGameData.h"
@@ -49,32 +50,9 @@ Bytes FileBytes(const std::filesystem::path& path) {
     return Bytes(text.begin(), text.end());
 }
 
-bool SameDates(const std::vector<engine::DateTime>& a, const std::vector<engine::DateTime>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](engine::DateTime x, engine::DateTime y) {
-        return x.Ticks() == y.Ticks() && x.Kind() == y.Kind(); // DateTime's own == ignores the kind
-    });
-}
-
-bool SameSnapshot(const sGameData& a, const sGameData& b) {
-    if (a.waitingReward != b.waitingReward ||
-        !SameDates({a.rewardOnTime, a.fillUpTime}, {b.rewardOnTime, b.fillUpTime}) ||
-        a.remainingBoxes != b.remainingBoxes || a.currentIslandId != b.currentIslandId ||
-        a.tutorialStep != b.tutorialStep || a.foodCount != b.foodCount ||
-        a.enclosures.size() != b.enclosures.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.enclosures.size(); ++i) {
-        const zoo::sEnclosureData& x = a.enclosures[i].second;
-        const zoo::sEnclosureData& y = b.enclosures[i].second;
-        if (a.enclosures[i].first != b.enclosures[i].first || x.animalIndex != y.animalIndex ||
-            x.animalKind != y.animalKind || x.enclosedAnimals != y.enclosedAnimals ||
-            x.maxNumAnimals != y.maxNumAnimals || x.deadAnimalTrackSent != y.deadAnimalTrackSent ||
-            x.animalLifeExpiration.has_value() != y.animalLifeExpiration.has_value() ||
-            (x.animalLifeExpiration && !SameDates(*x.animalLifeExpiration, *y.animalLifeExpiration))) {
-            return false;
-        }
-    }
-    return true;
+// The dump form holds every member, date kinds and absent arrays included.
+bool SameSnapshot(const zoo::sGameData& a, const zoo::sGameData& b) {
+    return zoo::ToDumpJson(a) == zoo::ToDumpJson(b);
 }
 
 enum class Damage : std::uint8_t { Cut, Flip };
