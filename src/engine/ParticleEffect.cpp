@@ -9,6 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -17,34 +18,39 @@ namespace {
 // cannot change what a seeded game does.
 std::uint64_t nextSeed = 0x5eed;
 
-void Require(bool ok, const std::string& owner, const char* what) {
-    if (!ok) {
-        throw std::invalid_argument("particle effect \"" + owner + "\": " + what);
-    }
-}
 } // namespace
 
-void ParticleEffect::SetSettings(const ParticleEmitterSettings& value) {
-    const std::string& owner = GetGameObject().Name();
+std::string ParticleEmitterSettings::Problem() const {
     const auto finite = [](float f) { return std::isfinite(f); };
-    Require(finite(value.Duration) && value.Duration >= 0, owner, "Duration must be >= 0 seconds");
-    Require(value.Duration > 0 || value.RatePerSecond == 0, owner,
-            "continuous emission needs a Duration above 0");
-    Require(finite(value.RatePerSecond) && value.RatePerSecond >= 0, owner, "RatePerSecond must be >= 0");
-    Require(value.Burst >= 0, owner, "Burst must be >= 0");
-    Require(finite(value.LifetimeMin) && value.LifetimeMin > 0, owner, "LifetimeMin must be above 0 seconds");
-    Require(finite(value.LifetimeMax) && value.LifetimeMax >= value.LifetimeMin, owner,
-            "LifetimeMax must be at least LifetimeMin");
-    Require(finite(value.SpeedMin) && value.SpeedMin >= 0, owner, "SpeedMin must be >= 0");
-    Require(finite(value.SpeedMax) && value.SpeedMax >= value.SpeedMin, owner,
-            "SpeedMax must be at least SpeedMin");
-    Require(finite(value.SpreadDegrees) && value.SpreadDegrees >= 0 && value.SpreadDegrees <= 180, owner,
-            "SpreadDegrees must be between 0 and 180");
-    Require(finite(value.ShapeRadius) && value.ShapeRadius >= 0, owner, "ShapeRadius must be >= 0");
-    Require(finite(value.Gravity), owner, "Gravity must be a finite number");
-    Require(finite(value.StartSize) && value.StartSize >= 0, owner, "StartSize must be >= 0");
-    Require(finite(value.EndSize) && value.EndSize >= 0, owner, "EndSize must be >= 0");
-    Require(value.MaxParticles > 0, owner, "MaxParticles must be above 0");
+    const std::pair<bool, const char*> rules[] = {
+        {finite(Duration) && Duration >= 0, "Duration must be >= 0 seconds"},
+        {Duration > 0 || RatePerSecond == 0, "continuous emission needs a Duration above 0"},
+        {finite(RatePerSecond) && RatePerSecond >= 0, "RatePerSecond must be >= 0"},
+        {Burst >= 0, "Burst must be >= 0"},
+        {finite(LifetimeMin) && LifetimeMin > 0, "LifetimeMin must be above 0 seconds"},
+        {finite(LifetimeMax) && LifetimeMax >= LifetimeMin, "LifetimeMax must be at least LifetimeMin"},
+        {finite(SpeedMin) && SpeedMin >= 0, "SpeedMin must be >= 0"},
+        {finite(SpeedMax) && SpeedMax >= SpeedMin, "SpeedMax must be at least SpeedMin"},
+        {finite(SpreadDegrees) && SpreadDegrees >= 0 && SpreadDegrees <= 180,
+         "SpreadDegrees must be between 0 and 180"},
+        {finite(ShapeRadius) && ShapeRadius >= 0, "ShapeRadius must be >= 0"},
+        {finite(Gravity), "Gravity must be a finite number"},
+        {finite(StartSize) && StartSize >= 0, "StartSize must be >= 0"},
+        {finite(EndSize) && EndSize >= 0, "EndSize must be >= 0"},
+        {MaxParticles > 0, "MaxParticles must be above 0"},
+    };
+    for (const auto& [ok, problem] : rules) {
+        if (!ok) {
+            return problem;
+        }
+    }
+    return {};
+}
+
+void ParticleEffect::SetSettings(const ParticleEmitterSettings& value) {
+    if (const std::string problem = value.Problem(); !problem.empty()) {
+        throw std::invalid_argument("particle effect \"" + GetGameObject().Name() + "\": " + problem);
+    }
     settings = value;
     if (static_cast<int>(particles.size()) > settings.MaxParticles) {
         particles.resize(static_cast<std::size_t>(settings.MaxParticles));

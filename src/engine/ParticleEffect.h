@@ -6,6 +6,7 @@
 #include "engine/Vector3.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -42,6 +43,9 @@ struct ParticleEmitterSettings {
     int MaxParticles = 200;          // emission pauses while this many are alive
     bool PlayOnEnable = true;        // play whenever the object becomes active (and on its first start)
     bool DeactivateWhenDone = false; // switch the object off once a finished effect has no particles left
+
+    // The first field out of range, in words, or empty when the settings can be played.
+    std::string Problem() const;
 };
 
 // A small CPU particle system. Play starts emitting (from the start of a cycle); Stop ends emission and

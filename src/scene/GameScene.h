@@ -27,6 +27,7 @@ class DeveloperConsole;
 namespace zoo {
 
 class EnclosureView;
+struct SceneAssembly;
 
 // What the scene needs from the program around it; everything here outlives the scene.
 struct SceneServices {
@@ -37,10 +38,11 @@ struct SceneServices {
     bool memoryNotifications = false;
 };
 
-// The game's scene, assembled from content/ in a fixed order so that every Awake runs before any
-// Start: systems, cameras, the world (sea, islands, enclosures, animals), the box, the canvases, the
-// popup catalogue, then the game's components. Throws ContentError naming the file and field of bad
-// content.
+// The game's scene, assembled from a content folder by the builders of SceneAssembly.h in a fixed
+// order, inside one build scope so that every Awake runs before any Start: the world and cameras,
+// the islands and enclosures, the box stage, the canvases, the popups, the overlays, then the
+// managers and the game controller. The game, the tests and the benchmarks all build it this way.
+// Throws ContentError naming the file and field of bad content.
 class GameScene {
 public:
     GameScene(const std::filesystem::path& contentFolder, const SceneServices& services, int width,
@@ -70,9 +72,9 @@ public:
     TargetPoint Locate(const std::string& target) const;
 
 private:
-    struct Built;
     std::unique_ptr<engine::Scene> scene;
-    std::unique_ptr<Built> built;
+    // The content, the render textures and the named controls, which the components refer to.
+    std::unique_ptr<SceneAssembly> built;
     int width;
     int height;
 };

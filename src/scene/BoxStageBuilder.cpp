@@ -1,0 +1,66 @@
+// The two off-screen stages: the box stage, where the opened box's animal or food can turns in
+// front of the camera that films the box reveal's picture, and the popups' picture renderer.
+#include "engine/Camera.h"
+#include "engine/FeedbackEffect.h"
+#include "engine/GameObject.h"
+#include "engine/Layers.h"
+#include "engine/Quaternion.h"
+#include "popups/AnimalRenderer.h"
+#include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
+
+namespace zoo {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+// Far from the islands, so the world camera never sees them; their own cameras draw them into textures.
+constexpr Vector3 BoxStagePosition{0, -400, 0};
+constexpr Vector3 RendererPosition{0, -800, 0};
+} // namespace
+
+void BuildBoxStage(SceneAssembly& a) {
+    const int boxLayer = engine::Layers::Define("BoxStage");
+    const int renderLayer = engine::Layers::Define("AnimalRenderTexture");
+    // The box stage: the opened box's animal or food can, filmed into the box reveal's picture.
+    GameObject& stage = a.scene.CreateGameObject("BoxStage");
+    stage.SetLayer(boxLayer);
+    stage.GetTransform().SetLocalPosition(BoxStagePosition);
+    GameObject& animationParent = Child(stage, "AnimationParent");
+    auto& turntable = animationParent.AddComponent<engine::FeedbackEffect>();
+    turntable.SetMotion(engine::FeedbackMotion::Spin);
+    turntable.SetFrequency(0.12f);
+    turntable.SetLooping(true);
+    turntable.SetPlayOnEnable(true);
+    GameObject& stageCameraObject = Child(stage, "StageCamera");
+    auto& stageCamera = stageCameraObject.AddComponent<engine::Camera>();
+    stageCamera.SetTargetTexture(a.textureTable.at("BoxStage"));
+    stageCamera.SetCullingLayers({"BoxStage"});
+    stageCamera.SetBackgroundColor(Color(0, 0, 0, 0));
+    stageCamera.SetFieldOfView(38);
+    LookFrom(stageCameraObject.GetTransform(), BoxStagePosition + Vector3{0, 2.0f, 4.6f},
+             BoxStagePosition + Vector3{0, 1.0f, 0});
+
+    // The picture renderer of the popups.
+    GameObject& rendererObject = a.scene.CreateGameObject("AnimalRenderer");
+    rendererObject.SetLayer(renderLayer);
+    rendererObject.GetTransform().SetLocalPosition(RendererPosition);
+    rendererObject.GetTransform().SetLocalRotation(Quaternion::Euler(0, 200, 0));
+    rendererObject.AddComponent<AnimalRenderer>();
+    GameObject& renderCameraObject = a.scene.CreateGameObject("AnimalRenderCamera");
+    renderCameraObject.SetLayer(renderLayer);
+    auto& renderCamera = renderCameraObject.AddComponent<engine::Camera>();
+    renderCamera.SetTargetTexture(a.textureTable.at("AnimalRender"));
+    renderCamera.SetCullingLayers({"AnimalRenderTexture"});
+    renderCamera.SetBackgroundColor(Color(0, 0, 0, 0));
+    renderCamera.SetFieldOfView(40);
+    LookFrom(renderCameraObject.GetTransform(), RendererPosition + Vector3{0, 1.4f, 3.5f},
+             RendererPosition + Vector3{0, 0.85f, 0});
+
+    a.boxStageParent = &animationParent.GetTransform();
+}
+
+} // namespace zoo

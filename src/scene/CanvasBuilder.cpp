@@ -1,0 +1,203 @@
+// The screen canvases under the popups: the health bars, and on the main canvas the box overlay,
+// the opened box's controls, the top bar, the leave control, the guide's dialogue box, the lesson's
+// pointer and the raycaster blocker.
+#include "engine/Animator.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/FeedbackEffect.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Layers.h"
+#include "engine/ProgressBar.h"
+#include "engine/RectTransform.h"
+#include "engine/TextLabel.h"
+#include "flow/OnboardingDialogContent.h"
+#include "flow/TypewriterText.h"
+#include "scene/ContentError.h"
+#include "scene/ControllerLibrary.h"
+#include "scene/LeaveControl.h"
+#include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
+#include "views/AnimalHUD.h"
+#include "views/BoxQueueView.h"
+#include "views/CanvasOpenBoxView.h"
+#include "views/HUDCanvas.h"
+#include "views/HealthHUD.h"
+#include "views/MapPointer.h"
+#include "views/OpenBoxView.h"
+#include "views/TopBarView.h"
+
+namespace zoo {
+
+using engine::GameObject;
+
+namespace {
+
+engine::Button& ButtonIn(GameObject& root, const std::string& name) {
+    return UiLayout::RequireComponent<engine::Button>(root, name);
+}
+
+void BuildHealthCanvas(SceneAssembly& a) {
+    // The health bars follow the animals under everything else.
+    GameObject& hudObject = a.Canvas("HUD Canvas", 0);
+    hudObject.AddComponent<engine::CanvasGroup>();
+    auto& hud = hudObject.AddComponent<HUDCanvas>();
+    hud.camera = a.mainCamera;
+    hud.canvas = hudObject.GetComponent<engine::Canvas>();
+    {
+        const ContentNode barLayout = a.content.ui["layouts"]["HealthBar"];
+        const UiLayout::TextureTable table = a.textureTable;
+        hud.prefab = engine::Template("HealthBar", [barLayout, table](GameObject& root) {
+            // The template's root is the bar itself: build the layout's children into it.
+            auto& rect = root.AddComponent<engine::RectTransform>();
+            rect.SetSizeDelta(barLayout["size"].Vector2());
+            root.SetLayer(engine::Layers::UI);
+            const ContentNode children = barLayout["children"];
+            for (std::size_t i = 0; i < children.Size(); ++i) {
+                UiLayout::Build(children.At(i), root.GetTransform(), table);
+            }
+            auto& bar = root.AddComponent<AnimalHUD>();
+            bar.image = &UiLayout::RequireComponent<engine::Image>(root, "Fill");
+            bar.feedButton = &UiLayout::RequireComponent<engine::Button>(root, "FeedButton");
+            bar.healButton = &UiLayout::RequireComponent<engine::Button>(root, "HealButton");
+            root.AddComponent<HealthHUD>();
+        });
+    }
+}
+
+void BuildBoxOverlay(SceneAssembly& a, GameObject& mainCanvas) {
+    // The box overlay with its counter, countdown and offer-wall button.
+    GameObject& overlayRoot = a.Layout("BoxOverlay", mainCanvas);
+    {
+        // Everything the overlay's animator moves aside sits under "Content".
+        GameObject& content = Child(overlayRoot, "Content");
+        content.AddComponent<engine::RectTransform>().Stretch();
+        std::vector<engine::Transform*> parts(overlayRoot.GetTransform().Children().begin(),
+                                              overlayRoot.GetTransform().Children().end());
+        for (engine::Transform* part : parts) {
+            if (part != &content.GetTransform()) {
+                part->SetParent(&content.GetTransform(), false);
+            }
+        }
+    }
+    GameObject& boxButtonObject = UiLayout::Require(overlayRoot, "BoxButton");
+    auto& boxAnimator = boxButtonObject.AddComponent<engine::Animator>();
+    a.boxAnimator = &boxAnimator;
+    boxAnimator.SetController(ControllerLibrary::Box());
+    auto& overlayAnimator = overlayRoot.AddComponent<engine::Animator>();
+    overlayAnimator.SetController(ControllerLibrary::BoxOverlay());
+    auto& boxQueue = boxButtonObject.AddComponent<BoxQueueView>();
+    boxQueue.button = &ButtonIn(overlayRoot, "BoxButton");
+    auto& overlay = overlayRoot.AddComponent<CanvasOpenBoxView>();
+    overlay.uiAnimator = &overlayAnimator;
+    overlay.boxAnimator = &boxAnimator;
+    overlay.progressor = &UiLayout::RequireComponent<engine::Image>(overlayRoot, "Fill");
+    overlay.progressorText = &UiLayout::RequireComponent<engine::TextLabel>(overlayRoot, "CounterText");
+    overlay.boxTimer = &UiLayout::RequireComponent<engine::TextLabel>(overlayRoot, "TimerText");
+    overlay.boxTimerRoot = &UiLayout::Require(overlayRoot, "TimerRoot");
+    overlay.EnoughPackages = &UiLayout::RequireComponent<engine::Image>(overlayRoot, "EnoughPackages");
+    overlay.NoPackages = &UiLayout::RequireComponent<engine::Image>(overlayRoot, "NoPackages");
+    overlay.particles = &UiLayout::Require(overlayRoot, "Particles");
+    overlay.BoxButton = &ButtonIn(overlayRoot, "BoxButton");
+    overlay.MoreBoxesbutton = &ButtonIn(overlayRoot, "MoreBoxes");
+    a.buttons["box"] = &ButtonIn(overlayRoot, "BoxButton");
+    a.buttons["more-boxes"] = &ButtonIn(overlayRoot, "MoreBoxes");
+}
+
+void BuildBoxReveal(SceneAssembly& a, GameObject& mainCanvas) {
+    // The opened box: its picture and the Claim / Watch / Back / Skip controls.
+    GameObject& revealRoot = a.Layout("BoxReveal", mainCanvas);
+    auto& revealAnimator = revealRoot.AddComponent<engine::Animator>();
+    revealAnimator.SetController(ControllerLibrary::BoxControls());
+    auto& openBox = revealRoot.AddComponent<OpenBoxView>();
+    openBox.boxAnimator = a.boxAnimator;
+    openBox.boxUIAnimator = &revealAnimator;
+    openBox.animationParent = a.boxStageParent;
+    openBox.claimButton = &ButtonIn(revealRoot, "ClaimButton");
+    openBox.multiplyButton = &ButtonIn(revealRoot, "WatchButton");
+    openBox.backButton = &ButtonIn(revealRoot, "BackButton");
+    openBox.skipButton = &ButtonIn(revealRoot, "SkipButton");
+    a.buttons["claim"] = openBox.claimButton;
+    a.buttons["watch"] = openBox.multiplyButton;
+    a.buttons["back"] = openBox.backButton;
+    a.buttons["skip"] = openBox.skipButton;
+}
+
+void BuildTopBar(SceneAssembly& a, GameObject& mainCanvas) {
+    GameObject& topBarRoot = a.Layout("TopBar", mainCanvas);
+    auto& topBarAnimator = topBarRoot.AddComponent<engine::Animator>();
+    topBarAnimator.SetController(ControllerLibrary::TopBar());
+    auto& topBar = topBarRoot.AddComponent<TopBarView>();
+    auto& progress = UiLayout::Require(topBarRoot, "Progress").AddComponent<engine::ProgressBar>();
+    progress.SetFillImage(&UiLayout::RequireComponent<engine::Image>(topBarRoot, "Fill"));
+    topBar.progressor = &progress;
+    topBar.progressText = &UiLayout::RequireComponent<engine::TextLabel>(topBarRoot, "ProgressText");
+    topBar.topBarAnimator = &topBarAnimator;
+    topBar.foodCounter = &UiLayout::RequireComponent<engine::TextLabel>(topBarRoot, "FoodCounter");
+}
+
+void BuildLeaveControl(SceneAssembly& a, GameObject& mainCanvas) {
+    GameObject& leaveRoot = a.Layout("LeaveButton", mainCanvas);
+    auto& leave = mainCanvas.AddComponent<LeaveControl>();
+    leave.button = leaveRoot.GetComponent<engine::Button>();
+    if (!leave.button) {
+        throw ContentError("content/ui.json: layouts.LeaveButton: the leave control must be a button");
+    }
+    a.buttons["leave"] = leave.button;
+}
+
+void BuildDialogueBox(SceneAssembly& a, GameObject& mainCanvas) {
+    GameObject& dialogueRoot = a.Layout("DialogueBox", mainCanvas);
+    auto& dialogueAnimator = dialogueRoot.AddComponent<engine::Animator>();
+    dialogueAnimator.SetController(ControllerLibrary::DialogueBox());
+    GameObject& dialogueText = UiLayout::Require(dialogueRoot, "Text");
+    auto& typer = dialogueText.AddComponent<TypewriterText>();
+    typer.timePerCharacter = a.content.dialogue.Float("secondsPerWord", 0.08f);
+    auto& dialogueBox = dialogueRoot.AddComponent<OnboardingDialogContent>();
+    const ContentNode lines = a.content.dialogue["lines"];
+    if (lines.Size() < 8) {
+        lines.Fail("the guide needs 8 lines, found " + std::to_string(lines.Size()));
+    }
+    for (std::size_t i = 0; i < lines.Size(); ++i) {
+        dialogueBox.dialogueContents.push_back(lines.At(i).String());
+    }
+    dialogueBox.typer = &typer;
+    dialogueBox.OnboardingAnimator = &dialogueAnimator;
+    a.buttons["next"] = &ButtonIn(dialogueRoot, "NextButton");
+    ButtonIn(dialogueRoot, "NextButton").OnClick.Add([] {
+        if (OnboardingDialogContent::instance) {
+            OnboardingDialogContent::instance->NextClicked();
+        }
+    });
+}
+
+void BuildPointer(SceneAssembly& a, GameObject& mainCanvas) {
+    GameObject& pointerRoot = a.Layout("Pointer", mainCanvas);
+    auto& pointer = mainCanvas.AddComponent<MapPointer>();
+    pointer.camera = a.mainCamera;
+    pointer.canvas = mainCanvas.GetComponent<engine::Canvas>();
+    pointer.canvasScaler = mainCanvas.GetComponent<engine::Canvas>();
+    pointer.pointer = pointerRoot.GetComponent<engine::RectTransform>();
+    auto& bob = pointerRoot.AddComponent<engine::FeedbackEffect>();
+    bob.SetMotion(engine::FeedbackMotion::Pulse);
+    bob.SetAmplitude(0.12f);
+    bob.SetFrequency(1.5f);
+    bob.SetPlayOnEnable(true);
+}
+
+} // namespace
+
+void BuildCanvases(SceneAssembly& a) {
+    BuildHealthCanvas(a);
+    GameObject& mainCanvas = a.Canvas("Main Canvas", 5);
+    BuildBoxOverlay(a, mainCanvas);
+    BuildBoxReveal(a, mainCanvas);
+    BuildTopBar(a, mainCanvas);
+    BuildLeaveControl(a, mainCanvas);
+    BuildDialogueBox(a, mainCanvas);
+    BuildPointer(a, mainCanvas);
+    a.raycasterBlocker = &a.Layout("RaycasterBlocker", mainCanvas);
+}
+
+} // namespace zoo

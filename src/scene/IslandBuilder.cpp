@@ -1,0 +1,194 @@
+// The islands with their ground, trees, cameras and lock clouds, and the enclosures on them: fences,
+// slots with the species' figures, the condition marks and the close-up camera of each.
+#include "engine/Animator.h"
+#include "engine/FeedbackEffect.h"
+#include "engine/GameObject.h"
+#include "engine/Quaternion.h"
+#include "engine/Selectable.h"
+#include "engine/SelectionCollider.h"
+#include "engine/VirtualCamera.h"
+#include "flow/IslandView.h"
+#include "scene/ControllerLibrary.h"
+#include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
+#include "views/EnclosureView.h"
+#include "views/LookAtCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zoo {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+void BuildIslands(SceneAssembly& a) {
+    const ContentNode& islands = a.content.islands;
+    const ContentNode enclosureLook = islands["enclosure"];
+    const float plot = enclosureLook.Float("size", 5.6f);
+    const Color ground = enclosureLook["groundColor"].Color();
+    const Color fence = enclosureLook["fenceColor"].Color();
+    const ContentNode slotSpots = enclosureLook["slots"];
+    const ContentNode closeUp = enclosureLook["camera"];
+    const ContentNode islandList = islands["islands"];
+    for (std::size_t i = 0; i < islandList.Size(); ++i) {
+        const ContentNode isl = islandList.At(i);
+        const Vector3 center = isl["position"].Vector3();
+        GameObject& island = a.scene.CreateGameObject(isl["name"].String());
+        island.GetTransform().SetLocalPosition(center);
+        const engine::Vector2 size = isl["size"].Vector2();
+        Solid(island, "Sand", engine::PrimitiveShape::Cylinder, {0, -0.3f, 0},
+              {size.x + 2.5f, 0.6f, size.y + 2.5f}, Color::FromBytes(246, 222, 160), {}, -3);
+        Solid(island, "Grass", engine::PrimitiveShape::Cylinder, {0, -0.1f, 0}, {size.x, 0.5f, size.y},
+              isl["color"].Color(), {}, -2);
+        for (int t = 0; t < 6; ++t) {
+            const float angle = static_cast<float>(t) * 1.047f + 0.4f;
+            const Vector3 spot{std::cos(angle) * size.x * 0.47f, 0, std::sin(angle) * size.y * 0.47f};
+            Solid(island, "Trunk" + std::to_string(t), engine::PrimitiveShape::Cylinder,
+                  spot + Vector3{0, 0.7f, 0}, {0.25f, 1.4f, 0.25f}, Color::FromBytes(140, 94, 58));
+            Solid(island, "Crown" + std::to_string(t), engine::PrimitiveShape::Sphere,
+                  spot + Vector3{0, 1.8f, 0}, {1.4f, 1.2f, 1.4f}, Color::FromBytes(62, 160, 84));
+        }
+
+        GameObject& cameraHolder = Child(island, "IslandCamera");
+        auto& islandCam = cameraHolder.AddComponent<engine::VirtualCamera>();
+        islandCam.SetFieldOfView(isl["camera"].Float("fieldOfView", 46));
+        islandCam.SetPriority(0); // the camera focus raises the current island's camera
+        LookFrom(cameraHolder.GetTransform(), center + isl["camera"]["position"].Vector3(), center);
+        a.islandCameras.push_back(&islandCam);
+
+        const bool locked = i > 0;
+        if (locked) {
+            GameObject& lock = Child(island, "LockClouds", {0, 3, 0});
+            for (int k = 0; k < 7; ++k) {
+                const float angle = static_cast<float>(k) * 0.9f;
+                Solid(lock, "Fog" + std::to_string(k), engine::PrimitiveShape::Sphere,
+                      {std::cos(angle) * size.x * 0.3f, static_cast<float>(k % 2),
+                       std::sin(angle) * size.y * 0.3f},
+                      {size.x * 0.32f, 3, size.y * 0.32f}, Color(0.97f, 0.98f, 1.0f, 0.96f));
+            }
+        }
+        auto& islandAnimator = island.AddComponent<engine::Animator>();
+        islandAnimator.SetController(ControllerLibrary::Island(locked));
+        auto& islandView = island.AddComponent<IslandView>();
+        islandView.islandId = static_cast<int>(i);
+        islandView.camera = &islandCam;
+        islandView.animator = &islandAnimator;
+        a.islandViews.push_back(&islandView);
+
+        const ContentNode enclosureList = isl["enclosures"];
+        for (std::size_t j = 0; j < enclosureList.Size(); ++j) {
+            const ContentNode e = enclosureList.At(j);
+            const AnimalKind kind = e["kind"].Kind();
+            const auto found = a.content.species.find(kind);
+            if (found == a.content.species.end()) {
+                e["kind"].Fail("no animal descriptor for " + std::string(AnimalKindName(kind)));
+            }
+            const Species& sp = found->second;
+            GameObject& enclosure =
+                Child(island, "Enclosure " + std::string(AnimalKindName(kind)), e["position"].Vector3());
+            Solid(enclosure, "Ground", engine::PrimitiveShape::Box, {0, 0.1f, 0}, {plot, 0.2f, plot}, ground,
+                  {}, -1);
+            const float half = plot * 0.5f;
+            for (int side = 0; side < 4; ++side) {
+                const bool alongX = side % 2 == 0;
+                const float offset = side < 2 ? half : -half;
+                const Vector3 railCenter = alongX ? Vector3{0, 0.55f, offset} : Vector3{offset, 0.55f, 0};
+                const Vector3 railSize = alongX ? Vector3{plot, 0.12f, 0.12f} : Vector3{0.12f, 0.12f, plot};
+                Solid(enclosure, "Rail" + std::to_string(side), engine::PrimitiveShape::Box, railCenter,
+                      railSize, fence);
+                Solid(enclosure, "RailLow" + std::to_string(side), engine::PrimitiveShape::Box,
+                      railCenter - Vector3{0, 0.28f, 0}, railSize, fence);
+                for (int post = 0; post < 4; ++post) {
+                    const float along = -half + plot * static_cast<float>(post) / 3.0f;
+                    const Vector3 p = alongX ? Vector3{along, 0.45f, offset} : Vector3{offset, 0.45f, along};
+                    Solid(enclosure, "Post" + std::to_string(side * 4 + post),
+                          engine::PrimitiveShape::Cylinder, p, {0.2f, 0.9f, 0.2f}, fence);
+                }
+            }
+            Solid(enclosure, "Sign", engine::PrimitiveShape::Box, {0, 0.9f, -half - 0.05f},
+                  {1.4f, 0.5f, 0.08f}, Color::FromBytes(255, 236, 190));
+
+            GameObject& closeCamera = Child(enclosure, "Camera");
+            auto& vcam = closeCamera.AddComponent<engine::VirtualCamera>();
+            vcam.SetFieldOfView(closeUp.Float("fieldOfView", 45));
+            const Vector3 enclosureWorld = center + e["position"].Vector3();
+            // The close-up may look past the enclosure's centre, so that the enclosure sits beside the
+            // information popup instead of under it and every health bar stays within reach.
+            const Vector3 lookAt = closeUp.Has("lookAt") ? closeUp["lookAt"].Vector3() : Vector3{0, 0.9f, 0};
+            LookFrom(closeCamera.GetTransform(), enclosureWorld + closeUp["offset"].Vector3(),
+                     enclosureWorld + lookAt);
+
+            std::vector<engine::Ref<engine::Transform>> slots;
+            for (std::size_t s = 0; s < slotSpots.Size(); ++s) {
+                GameObject& slot = Child(enclosure, "Slot" + std::to_string(s), slotSpots.At(s).Vector3());
+                slot.GetTransform().SetLocalRotation(Quaternion::Euler(0,
+                                                                       180.0f + (s == 0   ? 25.0f
+                                                                                 : s == 1 ? -25.0f
+                                                                                          : 0.0f),
+                                                                       0));
+                auto& animator = slot.AddComponent<engine::Animator>();
+                animator.SetController(ControllerLibrary::Animal(sp.clips));
+                sp.model.Build(slot);
+                Child(slot, "HUDAnchor", {0, sp.height + 0.45f, 0});
+                slot.SetActive(false);
+                slots.emplace_back(&slot.GetTransform());
+            }
+
+            GameObject& marks = Child(enclosure, "Marks", {0, std::max(2.6f, sp.height + 1.2f), 0});
+            marks.AddComponent<LookAtCamera>();
+            auto mark = [&](const std::string& name,
+                            engine::FeedbackMotion motion) -> engine::FeedbackEffect& {
+                GameObject& holder = Child(marks, name);
+                auto& effect = holder.AddComponent<engine::FeedbackEffect>();
+                effect.SetMotion(motion);
+                effect.SetAmplitude(motion == engine::FeedbackMotion::Pulse ? 0.15f : 0.25f);
+                effect.SetFrequency(motion == engine::FeedbackMotion::Pulse ? 1.2f : 0.8f);
+                effect.SetLooping(true);
+                return effect;
+            };
+            auto& exclamation = mark("Exclamation", engine::FeedbackMotion::Bob);
+            Solid(exclamation.GetGameObject(), "Bar", engine::PrimitiveShape::Box, {0, 0.45f, 0},
+                  {0.28f, 0.8f, 0.28f}, Color::FromBytes(238, 82, 83));
+            Solid(exclamation.GetGameObject(), "Dot", engine::PrimitiveShape::Sphere, {0, -0.25f, 0},
+                  {0.32f, 0.32f, 0.32f}, Color::FromBytes(238, 82, 83));
+            auto& skull = mark("Skull", engine::FeedbackMotion::Pulse);
+            Solid(skull.GetGameObject(), "Head", engine::PrimitiveShape::Sphere, {0, 0.2f, 0},
+                  {0.8f, 0.75f, 0.7f}, Color::FromBytes(245, 245, 240));
+            Solid(skull.GetGameObject(), "Jaw", engine::PrimitiveShape::Box, {0, -0.2f, 0.05f},
+                  {0.45f, 0.25f, 0.4f}, Color::FromBytes(245, 245, 240));
+            Solid(skull.GetGameObject(), "EyeL", engine::PrimitiveShape::Sphere, {-0.16f, 0.22f, -0.3f},
+                  {0.2f, 0.22f, 0.12f}, Color::FromBytes(30, 30, 36));
+            Solid(skull.GetGameObject(), "EyeR", engine::PrimitiveShape::Sphere, {0.16f, 0.22f, -0.3f},
+                  {0.2f, 0.22f, 0.12f}, Color::FromBytes(30, 30, 36));
+            auto& food = mark("Food", engine::FeedbackMotion::Bob);
+            Solid(food.GetGameObject(), "Can", engine::PrimitiveShape::Cylinder, {0, 0, 0},
+                  {0.5f, 0.62f, 0.5f}, Color::FromBytes(255, 159, 67));
+            Solid(food.GetGameObject(), "Lid", engine::PrimitiveShape::Cylinder, {0, 0.32f, 0},
+                  {0.46f, 0.05f, 0.46f}, Color::FromBytes(220, 220, 228));
+            for (GameObject* m :
+                 {&exclamation.GetGameObject(), &skull.GetGameObject(), &food.GetGameObject()}) {
+                m->SetActive(false);
+            }
+
+            auto& collider = enclosure.AddComponent<engine::SelectionCollider>();
+            collider.SetCenter({0, 0.8f, 0});
+            collider.SetSize({plot, 1.8f, plot});
+            enclosure.AddComponent<engine::Selectable>();
+            auto& view = enclosure.AddComponent<EnclosureView>();
+            view.animalKind = kind;
+            view.animalParents = slots;
+            view.Exclamation = &exclamation;
+            view.Skull = &skull;
+            view.Food = &food;
+            a.enclosures[kind] = &view;
+        }
+    }
+    if (a.islandCameras.empty()) {
+        islands["islands"].Fail("the game needs at least one island");
+    }
+}
+
+} // namespace zoo

@@ -1,0 +1,114 @@
+// The game's managers and popup handlers, then the controller, which joins them all at start.
+#include "engine/GameObject.h"
+#include "engine/Animator.h"
+#include "engine/ParticleEffect.h"
+#include "engine/VirtualCamera.h"
+#include "flow/CameraPriorityManager.h"
+#include "flow/EnclosureCameraHandler.h"
+#include "flow/Game.h"
+#include "platform/MemoryNotificationAdapter.h"
+#include "popups/EnclosureCompletedPopUpHandler.h"
+#include "popups/EnclosurePopUpHandler.h"
+#include "popups/FeedAnimalsPopUpHandler.h"
+#include "popups/IslandCompletedPopUpHandler.h"
+#include "popups/NoBoxesPopUpHandler.h"
+#include "popups/NoFoodPopUpHandler.h"
+#include "popups/NoVideoPopUpHandler.h"
+#include "scene/EffectRecipes.h"
+#include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
+#include "services/BoxesConsoleCommand.h"
+#include "services/NotificationsManager.h"
+#include "services/OfferWallPopUpHandler.h"
+#include "services/RewardedVideoManager.h"
+#include "services/VideoOfferDescriptor.h"
+
+namespace zoo {
+
+using engine::GameObject;
+
+namespace {
+
+std::vector<VideoOfferDescriptor> ReadOffers(const ContentNode& offers) {
+    std::vector<VideoOfferDescriptor> wall;
+    const ContentNode list = offers["offers"];
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const ContentNode o = list.At(i);
+        VideoOfferDescriptor descriptor;
+        descriptor.productName = o["productName"].String();
+        descriptor.linkFormat = o["linkFormat"].String();
+        descriptor.trackingId = o["trackingId"].String();
+        descriptor.videoClip = ReadVideoClip(o["clip"], descriptor.trackingId);
+        descriptor.renderTexture = std::make_shared<engine::RenderTexture>(
+            descriptor.trackingId, descriptor.videoClip->Width(), descriptor.videoClip->Height());
+        wall.push_back(std::move(descriptor));
+    }
+    return wall;
+}
+
+// A particle effect that the controller makes over an animal.
+engine::Template EffectTemplate(const std::string& name, const ContentNode& recipe) {
+    const engine::Vector3 position = recipe["position"].Vector3();
+    const engine::ParticleEmitterSettings settings = ReadParticleSettings(recipe["particles"]);
+    return engine::Template(name, [position, settings](GameObject& root) {
+        root.GetTransform().SetLocalPosition(position);
+        root.AddComponent<engine::ParticleEffect>().SetSettings(settings);
+    });
+}
+
+engine::Template ModelTemplate(const std::string& name, const ContentNode& recipe) {
+    const engine::Vector3 position = recipe["position"].Vector3();
+    const ModelRecipe model = ModelRecipe::Read(recipe["model"]);
+    return LayeredTemplate(name, [position, model](GameObject& root) {
+        root.GetTransform().SetLocalPosition(position);
+        model.Build(root);
+    });
+}
+
+} // namespace
+
+void BuildManagers(SceneAssembly& a) {
+    GameObject& managers = a.scene.CreateGameObject("Managers");
+    auto& priorities = managers.AddComponent<CameraPriorityManager>();
+    priorities.InitialCam = a.islandCameras.front();
+    priorities.OverviewCam = a.overviewCamera;
+    auto& focus = managers.AddComponent<EnclosureCameraHandler>();
+    focus.cloudAnimator = a.cloudAnimator;
+    focus.vcam = a.overviewCamera;
+
+    auto handler = [&](const std::string& name) -> GameObject& { return Child(managers, name); };
+    handler("EnclosurePopUpHandler").AddComponent<EnclosurePopUpHandler>();
+    handler("EnclosureCompletedPopUpHandler").AddComponent<EnclosureCompletedPopUpHandler>();
+    handler("NoBoxesPopUpHandler").AddComponent<NoBoxesPopUpHandler>();
+    handler("NoFoodPopUpHandler").AddComponent<NoFoodPopUpHandler>();
+    handler("NoVideoPopUpHandler").AddComponent<NoVideoPopUpHandler>();
+    handler("FeedAnimalsPopUpHandler").AddComponent<FeedAnimalsPopUpHandler>();
+    handler("IslandCompletedPopUpHandler").AddComponent<IslandCompletedPopUpHandler>();
+    handler("OfferWallPopUpHandler").AddComponent<OfferWallPopUpHandler>().offerWall =
+        ReadOffers(a.content.offers);
+
+    handler("RewardedVideoManager").AddComponent<RewardedVideoManager>().Ads = a.services.ads;
+    auto& notifications = handler("NotificationsManager").AddComponent<NotificationsManager>();
+    if (a.services.memoryNotifications) {
+        notifications.CreateAdapter = [](std::vector<platform::NotificationChannel> channels) {
+            return std::make_unique<platform::MemoryNotificationAdapter>(std::move(channels));
+        };
+    }
+    if (a.services.console) {
+        handler("BoxesConsoleCommand").AddComponent<BoxesConsoleCommand>().Console = a.services.console;
+    }
+
+    GameObject& gameObject = a.scene.CreateGameObject("Game");
+    auto& game = gameObject.AddComponent<Game>();
+    for (const auto& [kind, species] : a.content.species) {
+        game.animalDescriptors.push_back(species.descriptor);
+    }
+    game.islandViews = a.islandViews;
+    game.RaycasterBlocker = a.raycasterBlocker;
+    const ContentNode& models = a.content.models;
+    game.FoodCan = ModelTemplate("FoodCan", models["foodCan"]);
+    game.FXFlies = EffectTemplate("FXFlies", models["flies"]);
+    game.FXHeal = EffectTemplate("FXHeal", models["heal"]);
+}
+
+} // namespace zoo

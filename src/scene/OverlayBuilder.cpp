@@ -1,0 +1,42 @@
+// What draws over everything: the rewarded video with its countdown and close control, and the
+// developer console.
+#include "engine/GameObject.h"
+#include "engine/TextLabel.h"
+#include "engine/VideoPlayer.h"
+#include "scene/AdVideoOverlay.h"
+#include "scene/ConsoleOverlay.h"
+#include "scene/EffectRecipes.h"
+#include "scene/SceneAssembly.h"
+
+namespace zoo {
+
+using engine::GameObject;
+
+void BuildOverlays(SceneAssembly& a) {
+    const auto clip = ReadVideoClip(a.content.models["rewardedVideo"], "RewardedVideo");
+    engine::RenderTexture& adTexture = a.Texture("AdVideo", clip->Width(), clip->Height());
+
+    GameObject& adCanvas = a.Canvas("Ad Canvas", 20);
+    GameObject& adRoot = a.Layout("AdOverlay", adCanvas);
+    auto& adOverlay = adCanvas.AddComponent<AdVideoOverlay>();
+    adOverlay.Ads = a.services.ads;
+    adOverlay.panel = &adRoot;
+    adOverlay.countdown = &UiLayout::RequireComponent<engine::TextLabel>(adRoot, "Countdown");
+    adOverlay.closeButton = &UiLayout::RequireComponent<engine::Button>(adRoot, "AdClose");
+    auto& adVideo = UiLayout::Require(adRoot, "Video").AddComponent<engine::VideoPlayer>();
+    adVideo.SetTargetTexture(&adTexture);
+    adVideo.SetClip(clip);
+    adVideo.SetLooping(true);
+    adOverlay.video = &adVideo;
+    a.buttons["ad:close"] = adOverlay.closeButton;
+
+    GameObject& consoleCanvas = a.Canvas("Console Canvas", 30);
+    GameObject& consoleRoot = a.Layout("Console", consoleCanvas);
+    auto& consoleOverlay = consoleCanvas.AddComponent<ConsoleOverlay>();
+    consoleOverlay.Console = a.services.console;
+    consoleOverlay.panel = &consoleRoot;
+    consoleOverlay.output = &UiLayout::RequireComponent<engine::TextLabel>(consoleRoot, "Output");
+    consoleOverlay.inputLine = &UiLayout::RequireComponent<engine::TextLabel>(consoleRoot, "InputLine");
+}
+
+} // namespace zoo

@@ -1,0 +1,213 @@
+// The popup catalogue: each popup of popups.json is its layout plus the view its name binds to it.
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Layers.h"
+#include "engine/PopupCatalogue.h"
+#include "engine/ProgressBar.h"
+#include "engine/RawImage.h"
+#include "engine/RectTransform.h"
+#include "engine/TextLabel.h"
+#include "engine/VideoPlayer.h"
+#include "flow/EnclosureCameraHandler.h"
+#include "popups/ComebackSoonPopUp.h"
+#include "popups/EnclosureCompletedView.h"
+#include "popups/EnclosurePopUpView.h"
+#include "popups/FeedAnimalsView.h"
+#include "popups/IslandCompleteView.h"
+#include "popups/NoBoxesView.h"
+#include "scene/SceneAssembly.h"
+#include "services/OfferView.h"
+#include "services/OfferWallView.h"
+#include "views/BoxesRewardView.h"
+
+#include <string_view>
+
+namespace zoo {
+
+using engine::GameObject;
+
+namespace {
+
+// What a binder may use besides the popup's own objects.
+struct PopupContext {
+    ContentNode offerEntry;
+    float entrySpacing;
+    UiLayout::TextureTable textures;
+};
+
+template <class T> T& In(GameObject& root, const std::string& name) {
+    return UiLayout::RequireComponent<T>(root, name);
+}
+
+void BindEnclosurePopUp(GameObject& root, const PopupContext&) {
+    auto& view = root.AddComponent<EnclosurePopUpView>();
+    view.animalNameTMP = &In<engine::TextLabel>(root, "AnimalName");
+    view.funFactTMP = &In<engine::TextLabel>(root, "FunFact");
+    auto& bar = UiLayout::Require(root, "Progress").AddComponent<engine::ProgressBar>();
+    bar.SetFillImage(&In<engine::Image>(root, "Fill"));
+    view.progressor = &bar;
+    view.progressorText = &In<engine::TextLabel>(root, "ProgressText");
+    view.image = &In<engine::RawImage>(root, "Picture");
+    // Closing the enclosure card leaves the enclosure, which puts the card away.
+    In<engine::Button>(root, "close").OnClick.Add([] {
+        if (EnclosureCameraHandler::Instance) {
+            EnclosureCameraHandler::Instance->FocusOut();
+        }
+    });
+}
+
+void BindEnclosureCompleted(GameObject& root, const PopupContext&) {
+    auto& view = root.AddComponent<EnclosureCompletedView>();
+    view.Amount = &In<engine::TextLabel>(root, "Amount");
+    view.AnimalEnclosure = &In<engine::TextLabel>(root, "AnimalEnclosure");
+    view.Description = &In<engine::TextLabel>(root, "Description");
+}
+
+void BindFeedAnimals(GameObject& root, const PopupContext&) {
+    root.AddComponent<FeedAnimalsView>().Button = &In<engine::Button>(root, "feed");
+}
+
+void BindNoBoxes(GameObject& root, const PopupContext&) {
+    auto& view = root.AddComponent<NoBoxesView>();
+    view.countdownText = &In<engine::TextLabel>(root, "CountdownText");
+    view.button = &In<engine::Button>(root, "offers");
+}
+
+void BindIslandCompleted(GameObject& root, const PopupContext&) {
+    root.AddComponent<IslandCompleteView>().button = &In<engine::Button>(root, "next");
+}
+
+void BindBoxesReward(GameObject& root, const PopupContext&) {
+    root.AddComponent<BoxesRewardView>();
+}
+
+void BindOfferWall(GameObject& root, const PopupContext& context) {
+    auto& view = root.AddComponent<OfferWallView>();
+    view.title = &In<engine::TextLabel>(root, "Title");
+    view.listRoot = &UiLayout::Require(root, "List").GetTransform();
+    view.offerView = engine::Template("Offer", [context](GameObject& entry) {
+        engine::Transform* list = entry.GetTransform().Parent();
+        const std::size_t index = list ? list->ChildCount() - 1 : 0;
+        GameObject& built = UiLayout::Build(context.offerEntry, entry.GetTransform(), context.textures);
+        entry.SetLayer(engine::Layers::UI);
+        auto& rect = entry.AddComponent<engine::RectTransform>();
+        rect.SetAnchors({0, 1}, {1, 1});
+        rect.SetPivot({0.5f, 1});
+        rect.SetSizeDelta({0, context.entrySpacing - 16});
+        rect.SetAnchoredPosition({0, -context.entrySpacing * static_cast<float>(index)});
+        built.GetComponent<engine::RectTransform>()->Stretch();
+        auto& offer = entry.AddComponent<OfferView>();
+        offer.renderImage = &In<engine::RawImage>(built, "Video");
+        offer.videoButton = &In<engine::Button>(built, "Video");
+        offer.button = &In<engine::Button>(built, "offer");
+        offer.title = &In<engine::TextLabel>(built, "ProductName");
+        offer.description = &In<engine::TextLabel>(built, "Description");
+        offer.videoPlayer = &UiLayout::Require(built, "Video").AddComponent<engine::VideoPlayer>();
+    });
+}
+
+struct PopupBinding {
+    void (*bind)(GameObject& root, const PopupContext& context);
+    // Whether its "close" and "ok" controls hide it; the enclosure card is put away by leaving the
+    // enclosure instead.
+    bool closesItself = true;
+};
+
+// Every popup the game shows, by its name in the catalogue.
+const std::map<std::string_view, PopupBinding>& Bindings() {
+    static const std::map<std::string_view, PopupBinding> bindings = {
+        {"EnclosurePopUp", {BindEnclosurePopUp, false}},
+        {"EnclosureCompleted", {BindEnclosureCompleted}},
+        {"FeedAnimals", {BindFeedAnimals}},
+        {"NoBoxes", {BindNoBoxes}},
+        {"NoFood", {nullptr}},
+        {"NoVideos", {nullptr}},
+        {"IslandCompleted", {BindIslandCompleted}},
+        {"BoxesReward", {BindBoxesReward}},
+        {"OfferWall", {BindOfferWall}},
+        {"ComingSoon", {nullptr}},
+    };
+    return bindings;
+}
+
+// The popup's own rectangle and panel, then the layout's children under it.
+void BuildPopupLayout(GameObject& root, const ContentNode& layout, const UiLayout::TextureTable& textures) {
+    root.SetLayer(engine::Layers::UI);
+    auto& rect = root.AddComponent<engine::RectTransform>();
+    if (layout.Bool("stretch", false)) {
+        rect.Stretch();
+    } else {
+        if (const auto anchor = layout.Optional("anchor")) {
+            rect.SetAnchors(anchor->Vector2(), anchor->Vector2());
+        }
+        if (const auto pivot = layout.Optional("pivot")) {
+            rect.SetPivot(pivot->Vector2());
+        }
+        if (const auto position = layout.Optional("position")) {
+            rect.SetAnchoredPosition(position->Vector2());
+        }
+        if (const auto size = layout.Optional("size")) {
+            rect.SetSizeDelta(size->Vector2());
+        }
+    }
+    if (const auto img = layout.Optional("image")) {
+        auto& image = root.AddComponent<engine::Image>();
+        image.SetShape(engine::ImageShape::RoundedRect);
+        image.SetColor((*img)["color"].Color());
+        image.SetCornerRadius(img->Float("radius", 0));
+    }
+    if (const auto children = layout.Optional("children")) {
+        for (std::size_t c = 0; c < children->Size(); ++c) {
+            UiLayout::Build(children->At(c), root.GetTransform(), textures);
+        }
+    }
+}
+
+// Each closing control hides the popup it sits on.
+void CloseFromOwnControls(GameObject& root) {
+    for (const char* control : {"close", "ok"}) {
+        engine::Transform* found = root.GetTransform().FindDeep(control);
+        if (auto* button = found ? found->GetGameObject().GetComponent<engine::Button>() : nullptr) {
+            found->GetGameObject().AddComponent<ComebackSoonPopUp>().Button = button;
+        }
+    }
+}
+
+} // namespace
+
+void BuildPopups(SceneAssembly& a) {
+    GameObject& popupCanvas = a.Canvas("Popup Canvas", 10);
+    auto& catalogue = popupCanvas.AddComponent<engine::PopupCatalogue>();
+    a.catalogue = &catalogue;
+    const ContentNode& popups = a.content.popups;
+    const PopupContext context{popups["offerEntry"], popups.Float("entrySpacing", 166), a.textureTable};
+    const ContentNode list = popups["popups"];
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const ContentNode p = list.At(i);
+        const std::string name = p["name"].String();
+        const auto binding = Bindings().find(name);
+        if (binding == Bindings().end()) {
+            p["name"].Fail("the game has no popup \"" + name + "\"");
+        }
+        engine::PopupSettings settings;
+        settings.DestroyAfterHide = p.Bool("destroyAfterHide", false);
+        settings.ShowSeconds = p.Float("showSeconds", 0.3f);
+        settings.HideSeconds = p.Float("hideSeconds", 0.2f);
+        settings.Modal = p.Bool("modal", true);
+        const ContentNode layout = p["layout"];
+        const PopupBinding bound = binding->second;
+        auto fill = [layout, bound, context](GameObject& root) {
+            BuildPopupLayout(root, layout, context.textures);
+            if (bound.bind) {
+                bound.bind(root, context);
+            }
+            if (bound.closesItself) {
+                CloseFromOwnControls(root);
+            }
+        };
+        catalogue.Register(name, engine::Template(name, fill), settings);
+    }
+}
+
+} // namespace zoo

@@ -1,0 +1,78 @@
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Layers.h"
+#include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
+
+#include <algorithm>
+
+namespace zoo {
+
+namespace {
+
+std::map<AnimalKind, Species> ReadSpecies(const ContentNode& animals) {
+    std::map<AnimalKind, Species> species;
+    const ContentNode list = animals["animals"];
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const ContentNode a = list.At(i);
+        Species s;
+        s.descriptor.animalKind = a["kind"].Kind();
+        if (species.contains(s.descriptor.animalKind)) {
+            a["kind"].Fail("a second descriptor of " + std::string(AnimalKindName(s.descriptor.animalKind)));
+        }
+        s.descriptor.name = a["name"].String();
+        s.descriptor.description = a["description"].String();
+        s.descriptor.objectName = a.String("objectName", s.descriptor.name);
+        s.clips = a["clips"].Int();
+        if (s.clips != 6 && s.clips != 9) {
+            a["clips"].Fail("an animal has 6 or 9 animation clips");
+        }
+        s.model = ModelRecipe::Read(a["model"]);
+        for (const auto& part : s.model.Parts()) {
+            s.height = std::max(s.height, part.position.y + part.scale.y * 0.5f);
+        }
+        const ModelRecipe recipe = s.model;
+        s.descriptor.prefab = LayeredTemplate(
+            s.descriptor.objectName, [recipe](engine::GameObject& root) { recipe.Build(root, 1.3f); });
+        s.descriptor.rewardPrefab = LayeredTemplate(
+            s.descriptor.objectName, [recipe](engine::GameObject& root) { recipe.Build(root, 1.0f); });
+        species.emplace(s.descriptor.animalKind, std::move(s));
+    }
+    return species;
+}
+
+} // namespace
+
+SceneContent SceneContent::Load(const std::filesystem::path& folder) {
+    SceneContent content{
+        ContentNode::Load(folder, "animals.json"),  ContentNode::Load(folder, "islands.json"),
+        ContentNode::Load(folder, "dialogue.json"), ContentNode::Load(folder, "offers.json"),
+        ContentNode::Load(folder, "ui.json"),       ContentNode::Load(folder, "popups.json"),
+        ContentNode::Load(folder, "models.json"),   {}};
+    content.species = ReadSpecies(content.animals);
+    return content;
+}
+
+engine::RenderTexture& SceneAssembly::Texture(const std::string& name, int width, int height) {
+    textures.push_back(std::make_unique<engine::RenderTexture>(name, width, height));
+    textureTable[name] = textures.back().get();
+    return *textures.back();
+}
+
+engine::GameObject& SceneAssembly::Canvas(const std::string& name, int order) {
+    engine::GameObject& object = scene.CreateGameObject(name);
+    object.SetLayer(engine::Layers::UI);
+    auto& canvas = object.AddComponent<engine::Canvas>();
+    canvas.SetScaleMode(engine::CanvasScaleMode::ScaleWithScreenSize);
+    canvas.SetReferenceResolution(content.ui["referenceResolution"].Vector2());
+    canvas.SetMatchWidthOrHeight(content.ui.Float("match", 0.5f));
+    canvas.SetSortOrder(order);
+    canvases.push_back(&canvas);
+    return object;
+}
+
+engine::GameObject& SceneAssembly::Layout(const std::string& name, engine::GameObject& parent) {
+    return UiLayout::Build(content.ui["layouts"][name], parent.GetTransform(), textureTable);
+}
+
+} // namespace zoo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Template.h"
+#include "engine/Vector3.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace zoo {
+
+// Small helpers the builders share to place objects of the scene.
+
+// A child object on the parent's layer.
+engine::GameObject& Child(engine::GameObject& parent, const std::string& name, engine::Vector3 position = {});
+
+// A solid primitive under `parent`; rotation in Euler degrees.
+void Solid(engine::GameObject& parent, const std::string& name, engine::PrimitiveShape shape,
+           engine::Vector3 position, engine::Vector3 scale, engine::Color color,
+           engine::Vector3 rotation = {}, int sortingOrder = 0);
+
+// Places a camera at `position` looking at `target`.
+void LookFrom(engine::Transform& camera, engine::Vector3 position, engine::Vector3 target);
+
+// A template whose objects take the layer of the parent they are made under, so a model made
+// under the box stage or the picture renderer is drawn only by that stage's camera.
+engine::Template LayeredTemplate(std::string name, std::function<void(engine::GameObject&)> build);
+
+} // namespace zoo

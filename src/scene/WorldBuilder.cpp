@@ -1,0 +1,74 @@
+// The systems, the world camera and its virtual cameras, the sea and the clouds.
+#include "engine/Animator.h"
+#include "engine/ApplicationPump.h"
+#include "engine/Camera.h"
+#include "engine/CameraBrain.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/PointerRouter.h"
+#include "engine/TouchSelection.h"
+#include "engine/TweenRunner.h"
+#include "engine/VirtualCamera.h"
+#include "engine/WorldPointer.h"
+#include "scene/ControllerLibrary.h"
+#include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
+
+namespace zoo {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector3;
+
+void BuildWorld(SceneAssembly& a) {
+    // Input first so a tap reaches the UI and the world in the same frame.
+    GameObject& systems = a.scene.CreateGameObject("Systems");
+    systems.AddComponent<engine::Input>();
+    systems.AddComponent<engine::WorldPointer>();
+    systems.AddComponent<engine::PointerRouter>();
+    systems.AddComponent<engine::TouchSelection>();
+    systems.AddComponent<engine::TweenRunner>();
+    systems.AddComponent<engine::ApplicationPump>(a.services.application);
+
+    const ContentNode& islands = a.content.islands;
+    const Color sea = islands["sea"]["color"].Color();
+
+    // The world camera, steered by the virtual cameras.
+    GameObject& cameraObject = a.scene.CreateGameObject("Main Camera");
+    a.mainCamera = &cameraObject.AddComponent<engine::Camera>();
+    a.mainCamera->SetMain(true);
+    a.mainCamera->SetCullingLayers({"Default"});
+    a.mainCamera->SetBackgroundColor(sea);
+    a.mainCamera->SetClipPlanes(0.3f, 400);
+    cameraObject.AddComponent<engine::CameraBrain>();
+
+    const ContentNode overview = islands["overview"];
+    GameObject& overviewObject = a.scene.CreateGameObject("OverviewCam");
+    a.overviewCamera = &overviewObject.AddComponent<engine::VirtualCamera>();
+    a.overviewCamera->SetFieldOfView(overview.Float("fieldOfView", 50));
+    a.overviewCamera->SetPriority(0);
+    LookFrom(overviewObject.GetTransform(), overview["position"].Vector3(), overview["lookAt"].Vector3());
+
+    GameObject& world = a.scene.CreateGameObject("World");
+    const float seaSize = islands["sea"].Float("size", 400);
+    Solid(world, "Sea", engine::PrimitiveShape::Plane, {17, -0.05f, 0}, {seaSize, 1, seaSize}, sea, {}, -4);
+
+    // The clouds drifting over the sea, which the camera focus lifts away.
+    const ContentNode cloudLook = a.content.models["clouds"];
+    GameObject& clouds = Child(world, "Clouds", cloudLook["position"].Vector3());
+    a.cloudAnimator = &clouds.AddComponent<engine::Animator>();
+    a.cloudAnimator->SetController(ControllerLibrary::Clouds());
+    GameObject& puffs = Child(clouds, "Puffs");
+    const Color cloudColor = cloudLook["color"].Color();
+    const ContentNode spots = cloudLook["spots"];
+    for (std::size_t i = 0; i < spots.Size(); ++i) {
+        GameObject& cloud = Child(puffs, "Cloud" + std::to_string(i), spots.At(i).Vector3());
+        for (int k = 0; k < 3; ++k) {
+            Solid(cloud, "Puff" + std::to_string(k), engine::PrimitiveShape::Sphere,
+                  {static_cast<float>(k) * 1.4f - 1.4f, k == 1 ? 0.5f : 0.0f, 0},
+                  Vector3{2.2f, 1.4f, 1.6f} * (k == 1 ? 1.3f : 1.0f), cloudColor);
+        }
+    }
+}
+
+} // namespace zoo
