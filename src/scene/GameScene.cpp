@@ -42,7 +42,15 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
     BuildPopups(assembly);
     BuildOverlays(assembly);
     BuildManagers(assembly);
+    if (services.beforeWake) {
+        services.beforeWake(*scene);
+    }
     Resize(width, height);
+}
+
+engine::Button* GameScene::Control(std::string_view name) const {
+    const auto it = built->buttons.find(name);
+    return it == built->buttons.end() ? nullptr : it->second.Get();
 }
 
 GameScene::~GameScene() {

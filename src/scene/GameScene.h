@@ -6,10 +6,12 @@
 #include "state/AnimalKind.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -36,6 +38,8 @@ struct SceneServices {
     platform::DeveloperConsole* console = nullptr;
     // Notifications go through the desktop adapter in the data folder unless a test installs another.
     bool memoryNotifications = false;
+    // Runs on the assembled scene before its components wake: where a test watches a template.
+    std::function<void(engine::Scene&)> beforeWake;
 };
 
 // The game's scene, assembled from a content folder by the builders of SceneAssembly.h in a fixed
@@ -70,6 +74,10 @@ public:
         std::string problem;
     };
     TargetPoint Locate(const std::string& target) const;
+
+    // A control that scripted play taps by name ("box", "claim", "next", "leave", "ad:close" ...);
+    // nullptr for another name.
+    engine::Button* Control(std::string_view name) const;
 
 private:
     std::unique_ptr<engine::Scene> scene;

@@ -34,6 +34,8 @@ struct SessionOptions {
     std::optional<std::uint64_t> seed;
     bool logToStderr = true;
     bool memoryNotifications = false;
+    // Runs on every scene built, before its components wake (SceneServices::beforeWake).
+    std::function<void(engine::Scene&)> beforeWake;
 };
 
 // One run of the game: the platform services, the scene built from content and the data folder,

@@ -102,7 +102,7 @@ TEST(CameraFocus, EveryEnclosureCameraOfBothIslandsIsRegistered) {
     TestScene scene(InNormalPlay());
     scene.Frames(1);
     EXPECT_EQ(CameraPriorityManager::Instance->EnclosureCameras.size(), 13U);
-    const IslandView& island = *scene.GetScene().Find("Island1")->GetComponent<IslandView>();
+    const IslandView& island = scene.Island(1);
     ASSERT_EQ(island.Enclosures().size(), 9U);
     EXPECT_EQ(island.Enclosures()[0]->AnimalKind(), AnimalKind::Alpaca);
     EXPECT_EQ(island.EnclousuresByAnimal.at(AnimalKind::Monkey).Get(), &scene.Enclosure(AnimalKind::Monkey));

@@ -44,12 +44,12 @@ TEST(Onboarding, ANewGameOpensWithTheIntroAndTwoNextsEnterPlay) {
     EXPECT_FALSE(scene.IsTopBarShown());
     scene.Wait(1.5);
     EXPECT_TRUE(scene.IsDialogueShown());
-    EXPECT_EQ(scene.DialogueText(), Revealed(0));
+    EXPECT_TRUE(scene.WaitForLine(0));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_0"), 1);
 
     scene.Tap(scene.NextButton());
     scene.Wait(1.5);
-    EXPECT_EQ(scene.DialogueText(), Revealed(1));
+    EXPECT_TRUE(scene.WaitForLine(1));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_1"), 1);
     EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
 
@@ -71,7 +71,7 @@ TEST(Onboarding, TheFirstZebraIsFocusedAndLeavingItTypesLineTwoOnce) {
     scene.Tap(scene.BoxButton());
     const OpenBoxView& opener = *scene.GetScene().FindObjectOfType<OpenBoxView>();
     ASSERT_NE(opener.CurrentAnimal(), nullptr);
-    EXPECT_EQ(opener.CurrentAnimal()->Name(), "ZebraModel");
+    EXPECT_EQ(opener.CurrentAnimal()->Name(), "Zebra");
     scene.Tap(scene.ClaimButton());
     EXPECT_EQ(scene.Focused(), AnimalKind::Zebra);
     EXPECT_EQ(scene.Data().GetEnclosuresByAnimal(AnimalKind::Zebra)->NumAnimals(), 1);
@@ -83,7 +83,7 @@ TEST(Onboarding, TheFirstZebraIsFocusedAndLeavingItTypesLineTwoOnce) {
     EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
     scene.Wait(1.5);
     EXPECT_TRUE(scene.IsDialogueShown());
-    EXPECT_EQ(scene.DialogueText(), Revealed(2));
+    EXPECT_TRUE(scene.WaitForLine(2));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_2"), 1);
 
     scene.Tap(scene.NextButton());
@@ -134,7 +134,7 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     EXPECT_EQ(SavedTutorialStep(scene), 5);
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_5"), 1);
     scene.Wait(1.5);
-    EXPECT_EQ(scene.DialogueText(), Revealed(5));
+    EXPECT_TRUE(scene.WaitForLine(5));
 
     scene.Tap(scene.NextButton());
     scene.Frames(1);
@@ -165,7 +165,7 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     EXPECT_EQ(Typer().Text(), DialogueLines()[6]);
     scene.Wait(1.5);
     EXPECT_TRUE(scene.IsDialogueShown());
-    EXPECT_EQ(scene.DialogueText(), Revealed(6));
+    EXPECT_TRUE(scene.WaitForLine(6));
 
     // Feeding before the lesson's last step is a normal feeding: it spends the only food.
     scene.Tap(scene.FeedButton(AnimalKind::Zebra, 1));
@@ -174,7 +174,7 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     const int sentSoFar = OnboardingEvents(scene);
     scene.Tap(scene.NextButton());
     scene.Wait(1.5);
-    EXPECT_EQ(scene.DialogueText(), Revealed(7));
+    EXPECT_TRUE(scene.WaitForLine(7));
     EXPECT_EQ(OnboardingEvents(scene), sentSoFar);
 
     scene.Tap(scene.NextButton());
@@ -242,7 +242,7 @@ TEST_P(OnboardingRestart, AStartInsideTheLessonRestartsItOnlyWithLittleFood) {
     EXPECT_FALSE(scene.IsTopBarShown());
     if (lesson.restartsLesson) {
         EXPECT_EQ(scene.Data().TutorialStep, 5);
-        EXPECT_EQ(scene.DialogueText(), Revealed(5));
+        EXPECT_TRUE(scene.WaitForLine(5));
         EXPECT_EQ(OnboardingEvents(scene), 1);
     } else {
         EXPECT_EQ(scene.Data().TutorialStep, lesson.step);

@@ -140,7 +140,7 @@ TEST(PlayFlow, TappingWithNoBoxesShowsTheNoBoxesPopupAtOnceWithTheMonkey) {
     scene.Tap(scene.BoxButton());
     EXPECT_TRUE(scene.IsPopupOnScreen("NoBoxes"));
     ASSERT_TRUE(AnimalRenderer::IsRendering());
-    EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "MonkeyReward");
+    EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Monkey");
     EXPECT_EQ(scene.AnalyticsEvents().Count("TryOpenWithoutBox"), 1);
     EXPECT_EQ(scene.Data().RemainingBoxes(), 0);
 }
@@ -155,7 +155,7 @@ TEST(PlayFlow, TappingWithNoBoxesKeepsAPictureAlreadyRendered) {
 
     scene.Tap(scene.BoxButton());
     EXPECT_TRUE(scene.IsPopupOnScreen("NoBoxes"));
-    EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "ZebraReward");
+    EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Zebra");
 }
 
 TEST(PlayFlow, TwoOfferLinksGiveOneRewardAtTheLaterMoment) {
@@ -249,7 +249,7 @@ TEST(PlayFlow, FinishingTheFirstIslandLeadsToTheNewIslandLines) {
     EXPECT_FALSE(scene.RaycasterBlocker().ActiveSelf());
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_3"), 1);
     scene.Wait(1.5);
-    EXPECT_EQ(scene.DialogueText(), test::Revealed(3));
+    EXPECT_TRUE(scene.WaitForLine(3));
     EXPECT_EQ(scene.LiveCamera(), &scene.IslandCamera(1));
     EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
 
@@ -258,7 +258,7 @@ TEST(PlayFlow, FinishingTheFirstIslandLeadsToTheNewIslandLines) {
     EXPECT_EQ(scene.Data().RemainingBoxes(), std::min(boxes + 5, 50));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_4"), 1);
     scene.Wait(1.5);
-    EXPECT_EQ(scene.DialogueText(), test::Revealed(4));
+    EXPECT_TRUE(scene.WaitForLine(4));
 
     scene.Tap(scene.NextButton());
     scene.Wait(1.1);
@@ -478,6 +478,9 @@ TEST_P(PlayFlowClaimVideo, AFoodBoxEndsWithFoodWhateverTheVideoDoes) {
     ASSERT_TRUE(scene.GetScene().FindObjectOfType<OpenBoxView>()->GotFood());
     scene.Tap(scene.WatchButton());
     scene.Wait(6);
+    if (claim.video == ClaimVideo::Played) {
+        scene.Tap(scene.AdCloseButton());
+    }
     EXPECT_EQ(scene.Data().CurrentFoodCount, claim.food);
     EXPECT_EQ(SaveFile::Read(scene.SaveFilePath())->CurrentFoodCount, claim.food);
     EXPECT_EQ(scene.IsPopupOnScreen("NoVideos"), claim.noVideosPopup);

@@ -55,7 +55,7 @@ TEST(Wiring, AnAnimalBoxReachesTheOpeningViewBeforeTheScriptAndTheViewsZoomBefor
     options.ConfigureGame = [&](Game& game) {
         for (Animal& animal : game.animalDescriptors) {
             if (animal.animalKind == AnimalKind::Zebra) {
-                animal.prefab = engine::Template("ZebraModel", [&](engine::GameObject&) {
+                animal.prefab = engine::Template("Zebra", [&](engine::GameObject&) {
                     modelBuilt = true;
                     flagWhenModelBuilt = Game::Instance->SaySomethingAfterFirstBox();
                 });

@@ -29,12 +29,12 @@ TEST(OfferWallInGame, OverlayButtonLeadsToAnOfferAndItsReward) {
     const std::vector<std::string>& opened = game.App().GetAddressOpener().Opened();
     ASSERT_EQ(opened.size(), 1U);
     EXPECT_EQ(
-        opened[0].rfind("https://offers.example.com/sky-garden?tag=zooisles-cohort:1.0.0-current:1.0.0-video-"
-                        "offerwall-sky_offer-",
+        opened[0].rfind("https://play.example.com/store/apps/details?id=com.ostrel.puzzleharbour&referrer="
+                        "zooisles-cohort:1.0.0-current:1.0.0-video-offerwall-puzzle_harbour-",
                         0),
         0U)
         << opened[0];
-    EXPECT_EQ(game.AnalyticsEvents().Count("OpenLink:sky_offer"), 1);
+    EXPECT_EQ(game.AnalyticsEvents().Count("OpenLink:puzzle_harbour"), 1);
     ASSERT_TRUE(game.Data().WaitingReward);
 
     const int before = game.Data().RemainingBoxes();

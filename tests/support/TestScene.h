@@ -3,21 +3,27 @@
 #include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/DateTime.h"
-#include "engine/FrameRunner.h"
+#include "engine/Json.h"
 #include "engine/Popup.h"
 #include "engine/Scene.h"
 #include "engine/SettableClock.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
 #include "platform/AdMediation.h"
 #include "platform/MemoryAnalyticsSink.h"
+#include "scene/GameSession.h"
 #include "state/AnimalKind.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -29,6 +35,7 @@ class VirtualCamera;
 namespace zoo {
 class EnclosureView;
 class Game;
+class IslandView;
 class GameData;
 struct sGameData;
 } // namespace zoo
@@ -46,12 +53,21 @@ struct TestSceneOptions {
     // Edits the snapshot of that saved game before it is written, for what the model offers no
     // operation for (the box stock, the refill moment). Setting it alone saves a changed new game.
     std::function<void(sGameData&)> SavedSnapshot;
-    // Runs on the controller after the fixture filled its fields and before it wakes up, to swap
-    // descriptors or templates.
+    // Runs on the controller after the scene filled its fields and before it wakes up, to watch a
+    // descriptor's template.
     std::function<void(Game&)> ConfigureGame;
+    // Changes the game's content files (by file name, e.g. "popups.json") before the scene is built
+    // from them: a smaller or differently tuned world, made by the same builders.
+    std::function<void(std::map<std::string, engine::Json>&)> EditContent;
+    // The window's size in pixels.
+    int Width = 1280;
+    int Height = 720;
 };
 
-// The guide's lines of the fixture's dialogue box, indices 0 to 7.
+// The game's content folder in this source tree.
+std::filesystem::path ContentFolder();
+
+// The guide's lines of the content's dialogue box, indices 0 to 7.
 const std::vector<std::string>& DialogueLines();
 // A line as the typewriter shows it once the reveal is over: every word followed by one space.
 std::string Revealed(int line);
@@ -61,13 +77,11 @@ void AddAnimals(GameData& data, zoo::AnimalKind kind, int count);
 // Every slot of the species' enclosure runs out of life `hoursAgo` hours before `now`.
 void StarveAnimals(GameData& data, zoo::AnimalKind kind, engine::DateTime now, double hoursAgo);
 
-// A small but complete headless scene for the game flow: the controller with a descriptor for every
-// species, both island views with every enclosure view of the layout (slots, close-up cameras, marks,
-// colliders), the box, the opening view and the overlay, the health overlay and pointer, the top bar,
-// the dialogue box, every popup handler with a catalogue of the popups they name (and "BoxesReward",
-// "ComingSoon"), the rewarded-video manager on a simulated ad network, the notifications manager on a
-// memory adapter, a settable clock, the seeded random source, a memory analytics sink and a temporary
-// data folder. Nothing runs until the first frame, which starts the scene.
+// The scene players get, headless: built by the game's own builders from content/ (or from a copy
+// changed by EditContent) through GameSession, with a saved game written first when the options ask
+// for one, a settable clock that moves with the frames, the seeded random source, memory
+// notifications, recorded address openings, a memory analytics sink and a temporary data folder.
+// Nothing runs until the first frame, which starts the scene.
 //
 // Taps go through the input path as a finger's would: a press and a lift queued on the scene's Input
 // and delivered by the next frame. A tap on something that is not on screen throws.
@@ -80,15 +94,24 @@ public:
     TestScene(const TestScene&) = delete;
     TestScene& operator=(const TestScene&) = delete;
 
-    engine::Scene& GetScene() const { return *scene; }
-    engine::SettableClock& Clock() { return clock; }
+    engine::Scene& GetScene() const { return session->Scene().Scene(); }
+    GameSession& Session() const { return *session; }
+    engine::SettableClock& Clock() { return *session->Clock(); }
     platform::MemoryAnalyticsSink& AnalyticsEvents() { return analytics; }
-    platform::AdMediation& Ads() { return ads; }
-    engine::Application& App() { return *application; }
+    platform::AdMediation& Ads() { return session->Ads(); }
+    engine::Application& App() { return session->App(); }
     const std::filesystem::path& DataFolder() const { return dataFolder; }
     std::filesystem::path SaveFilePath() const { return dataFolder / "gsf.bin"; }
 
     Game& GetGame() const;
+    // The one component of that type in the scene, inactive objects included; throws when there is none.
+    template <class T> T& Get() const {
+        T* found = GetScene().FindObjectOfType<T>(true);
+        if (!found) {
+            throw std::logic_error(std::string("test scene: no ") + typeid(T).name() + " in the scene");
+        }
+        return *found;
+    }
     // The running game's state; throws before the first frame.
     GameData& Data() const;
 
@@ -100,6 +123,8 @@ public:
     // A press and a lift on the element's screen point, and the frame that delivers them.
     void Tap(const engine::GameObject& element);
     void Tap(const engine::Component& component);
+    // A finger that presses on a world point, moves by `movement` pixels over a few frames and lifts.
+    void Drag(engine::Vector3 world, engine::Vector2 movement, int steps = 3);
     // The same on the enclosure's point as the main camera sees it now.
     void TapEnclosure(zoo::AnimalKind kind);
     // Active, below an enabled canvas, not transparent, its centre inside the screen.
@@ -112,6 +137,8 @@ public:
     engine::Button& ClaimButton() const;
     engine::Button& WatchButton() const;
     engine::Button& BackButton() const;
+    // The rewarded video's close control, shown once the video has played.
+    engine::Button& AdCloseButton() const;
     // The overlay's way to the offer wall.
     engine::Button& MoreBoxesButton() const;
     // The dialogue box's "next".
@@ -130,12 +157,16 @@ public:
     bool IsPopupOnScreen(std::string_view name) const;
     // The dialogue box's text, as revealed so far.
     std::string DialogueText() const;
+    // Runs frames until the dialogue box shows the whole of that line; false when it has not after
+    // `maxSeconds`.
+    bool WaitForLine(int line, double maxSeconds = 10);
     // The dialogue box's animator is in its shown state.
     bool IsDialogueShown() const;
     // The enclosure the camera focus is in, or none.
     std::optional<zoo::AnimalKind> Focused() const;
     // The virtual camera the main camera shows.
     engine::VirtualCamera* LiveCamera() const;
+    zoo::IslandView& Island(int island) const;
     engine::VirtualCamera& IslandCamera(int island) const;
     engine::Animator& IslandAnimator(int island) const;
     zoo::EnclosureView& Enclosure(zoo::AnimalKind kind) const;
@@ -157,16 +188,12 @@ public:
     void OpenBoxesUntilFood(int maxBoxes = 20);
 
 private:
-    void Build(const TestSceneOptions& options);
     void WriteSavedGame(const TestSceneOptions& options) const;
+    std::filesystem::path PrepareContent(const TestSceneOptions& options) const;
 
-    engine::SettableClock clock;
     std::filesystem::path dataFolder;
-    std::unique_ptr<engine::Application> application;
     platform::MemoryAnalyticsSink analytics;
-    platform::AdMediation ads;
-    std::unique_ptr<engine::Scene> scene;
-    std::unique_ptr<engine::FrameRunner> runner;
+    std::unique_ptr<GameSession> session;
     bool stderrWasEnabled = true;
 };
 
