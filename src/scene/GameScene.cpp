@@ -883,6 +883,8 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
         notifications.CreateAdapter = [](std::vector<platform::NotificationChannel> channels) {
             return std::make_unique<platform::MemoryNotificationAdapter>(std::move(channels));
         };
+    } else if (services.desktopNotifier) {
+        notifications.CreateAdapter = NotificationsManager::DesktopPlatformWith(*services.desktopNotifier);
     }
     if (services.console) {
         handler("BoxesConsoleCommand").AddComponent<BoxesConsoleCommand>().Console = services.console;

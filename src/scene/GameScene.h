@@ -35,6 +35,8 @@ struct SceneServices {
     platform::DeveloperConsole* console = nullptr;
     // Notifications go through the desktop adapter in the data folder unless a test installs another.
     bool memoryNotifications = false;
+    // The desktop adapter's notifier program; unset finds notify-send, empty logs every notification.
+    std::optional<std::string> desktopNotifier;
 };
 
 // The game's scene, assembled from content/ in a fixed order so that every Awake runs before any

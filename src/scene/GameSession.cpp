@@ -73,6 +73,7 @@ void GameSession::Start() {
     services.ads = ads.get();
     services.console = console.get();
     services.memoryNotifications = options.memoryNotifications;
+    services.desktopNotifier = options.desktopNotifier;
     scene = std::make_unique<GameScene>(options.contentFolder, services, options.width, options.height);
     runner = std::make_unique<engine::FrameRunner>(scene->Scene());
     runner->AdvanceClockWithFrames(clock.get());

@@ -34,6 +34,8 @@ struct SessionOptions {
     std::optional<std::uint64_t> seed;
     bool logToStderr = true;
     bool memoryNotifications = false;
+    // See SceneServices.
+    std::optional<std::string> desktopNotifier;
 };
 
 // One run of the game: the platform services, the scene built from content and the data folder,
