@@ -5,6 +5,7 @@
 #include "support/GameDriver.h"
 
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -56,6 +57,38 @@ TEST(BoxesAndReminders, ARelaunchWithdrawsTheRemindersOfTheEarlierRun) {
     const DateTime starves = zoo::test::SavedEnclosure(saved, AnimalKind::Zebra).animalLifeExpiration->at(0);
     EXPECT_EQ(PendingAt(driver, "HURRY!"), (starves - TimeSpan::FromHours(4)).ToIsoString());
     EXPECT_EQ(PendingAt(driver, "FREE BOXES!"), saved.fillUpTime.ToIsoString());
+}
+
+TEST(BoxesAndReminders, FreeBoxesAreAnnouncedForTheRestartedCountdown) {
+    struct Case {
+        const char* script;
+        std::function<void(sGameData&)> edit;
+    };
+    const DateTime start = GameDriver::ScriptStart();
+    const Case cases[] = {
+        {"full-stock-box.script",
+         [&](sGameData& s) {
+             s.remainingBoxes = 50;
+             s.fillUpTime = start.AddHours(-3);
+         }},
+        {"offer-reward.script",
+         [&](sGameData& s) {
+             s.remainingBoxes = 10;
+             s.fillUpTime = start.AddHours(6);
+             s.waitingReward = true;
+             s.rewardOnTime = start + TimeSpan::FromMinutes(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameDriver driver(SourceTree);
+        driver.WriteSave(LessonDone, c.edit);
+        ASSERT_TRUE(driver.Play(c.script));
+
+        const DateTime refill = driver.Saved().fillUpTime;
+        EXPECT_GT(refill, start.AddHours(8));
+        EXPECT_EQ(PendingAt(driver, "FREE BOXES!"), refill.ToIsoString());
+    }
 }
 
 } // namespace
