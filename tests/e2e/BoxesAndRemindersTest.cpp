@@ -91,4 +91,14 @@ TEST(BoxesAndReminders, FreeBoxesAreAnnouncedForTheRestartedCountdown) {
     }
 }
 
+TEST(BoxesAndReminders, ConsoleBoxesAreSaved) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave(LessonDone, [](sGameData& s) {
+        s.remainingBoxes = 20;
+        s.fillUpTime = GameDriver::ScriptStart().AddHours(4);
+    });
+    ASSERT_TRUE(driver.Play("console-boxes.script"));
+    EXPECT_EQ(driver.Saved().remainingBoxes, 50);
+}
+
 } // namespace
