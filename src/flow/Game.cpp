@@ -238,6 +238,8 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
         BoxOverlay().SetBoxesProgress(static_cast<float>(count), static_cast<float>(max));
     });
     data->OnFillUpUpdated.Add([](engine::DateTime time) { BoxOverlay().UpdateTime(time); });
+    // Every restart of the countdown moves the free-boxes reminder, not only the timed refill's.
+    data->OnFillUpUpdated.Add([](engine::DateTime time) { NotificationsManager::SetTimeForFreeBoxes(time); });
     data->OnRunOutOfContetn.Add([this] { RunOutOfContent(); });
     data->OnRunOutOfBoxes.Add([this] { RunOutOfBoxes(); });
     openBoxView.OnAnimalClaimed.Add([this] { data->ClaimAnimal(); });

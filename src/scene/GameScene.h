@@ -40,6 +40,8 @@ struct SceneServices {
     bool memoryNotifications = false;
     // Runs on the assembled scene before its components wake: where a test watches a template.
     std::function<void(engine::Scene&)> beforeWake;
+    // The desktop adapter's notifier program; unset finds notify-send, empty logs every notification.
+    std::optional<std::string> desktopNotifier;
 };
 
 // The game's scene, assembled from a content folder by the builders of SceneAssembly.h in a fixed

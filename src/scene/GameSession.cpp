@@ -74,6 +74,7 @@ void GameSession::Start() {
     services.console = console.get();
     services.memoryNotifications = options.memoryNotifications;
     services.beforeWake = options.beforeWake;
+    services.desktopNotifier = options.desktopNotifier;
     scene = std::make_unique<GameScene>(options.contentFolder, services, options.width, options.height);
     runner = std::make_unique<engine::FrameRunner>(scene->Scene());
     runner->AdvanceClockWithFrames(clock.get());

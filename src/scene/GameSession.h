@@ -36,6 +36,8 @@ struct SessionOptions {
     bool memoryNotifications = false;
     // Runs on every scene built, before its components wake (SceneServices::beforeWake).
     std::function<void(engine::Scene&)> beforeWake;
+    // See SceneServices.
+    std::optional<std::string> desktopNotifier;
 };
 
 // One run of the game: the platform services, the scene built from content and the data folder,

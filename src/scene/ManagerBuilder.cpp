@@ -93,6 +93,8 @@ void BuildManagers(SceneAssembly& a) {
         notifications.CreateAdapter = [](std::vector<platform::NotificationChannel> channels) {
             return std::make_unique<platform::MemoryNotificationAdapter>(std::move(channels));
         };
+    } else if (a.services.desktopNotifier) {
+        notifications.CreateAdapter = NotificationsManager::DesktopPlatformWith(*a.services.desktopNotifier);
     }
     if (a.services.console) {
         handler("BoxesConsoleCommand").AddComponent<BoxesConsoleCommand>().Console = a.services.console;

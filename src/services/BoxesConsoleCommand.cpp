@@ -5,6 +5,7 @@
 #include "flow/Game.h"
 #include "platform/DeveloperConsole.h"
 #include "state/GameData.h"
+#include "state/SaveFile.h"
 
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,8 @@ std::string AddBoxes(std::string_view /*arguments*/) {
     }
     GameData& data = Game::Instance->Data();
     data.AddBoxes(BoxesConsoleCommand::BoxesPerCommand);
+    // The stock reaches the cap, where AddBoxes itself does not save.
+    SaveFile::Save(Game::SafeFilePath(), data);
     return engine::Format("{0} of {1} boxes", data.RemainingBoxes(), data.MaxBoxes());
 }
 } // namespace

@@ -9,7 +9,7 @@ class DeveloperConsole;
 namespace zoo {
 
 // Registers the developer console command "Boxes" ("Add boxes"), which adds BoxesPerCommand boxes to
-// the running game's stock, up to the stock's cap.
+// the running game's stock, up to the stock's cap, and saves the game.
 class BoxesConsoleCommand : public engine::Component {
 public:
     static constexpr int BoxesPerCommand = 50;

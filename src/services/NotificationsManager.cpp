@@ -21,6 +21,15 @@ NotificationsManager::DesktopPlatform(std::vector<platform::NotificationChannel>
         std::move(channels), application.DataFolder(), application.ProductName());
 }
 
+NotificationsManager::PlatformFactory NotificationsManager::DesktopPlatformWith(std::string notifier) {
+    return [notifier = std::move(notifier)](std::vector<platform::NotificationChannel> channels) {
+        const engine::Application& application = engine::Application::Current();
+        return std::unique_ptr<platform::LocalNotifications>(
+            std::make_unique<platform::DesktopNotificationAdapter>(
+                std::move(channels), application.DataFolder(), application.ProductName(), notifier));
+    };
+}
+
 void NotificationsManager::SetTimeForFreeBoxes(engine::DateTime dateTime) {
     if (!instance) {
         throw std::logic_error(
@@ -47,6 +56,9 @@ void NotificationsManager::Awake() {
     // scheduling.
     instance = this;
     CreatePlatform({std::move(channel)});
+    // A launch is a return to the game too: reminders an earlier run left behind (the desktop adapter
+    // keeps them across runs) would otherwise fire during play and pile up with every pause.
+    Resume();
 }
 
 void NotificationsManager::CreatePlatform(std::vector<platform::NotificationChannel> channels) {

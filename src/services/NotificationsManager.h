@@ -16,8 +16,8 @@ namespace zoo {
 // Calls the player back while the game is in the background: "HURRY!" four hours before the next
 // animal starves and "FREE BOXES!" when the box stock refills, both on the "gameRewards" channel.
 // They are scheduled each time the application goes to the background and everything, shown or
-// pending, is withdrawn when it comes back. Losing and regaining focus does the same, but only in
-// development builds.
+// pending, is withdrawn when it comes back and when the game is launched. Losing and regaining focus does the
+// same, but only in development builds.
 class NotificationsManager : public engine::Component {
 public:
     using PlatformFactory = std::function<std::unique_ptr<platform::LocalNotifications>(
@@ -54,7 +54,8 @@ public:
     void ScheduleRewardNotification(const std::string& title, const std::string& body,
                                     engine::DateTime deliveryTime);
 
-    // Registers the channel and makes the adapter, which delivers due notifications every frame.
+    // Registers the channel, makes the adapter (which delivers due notifications every frame) and
+    // withdraws whatever an earlier run left with it.
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
@@ -63,6 +64,9 @@ public:
 
     static std::unique_ptr<platform::LocalNotifications>
     DesktopPlatform(std::vector<platform::NotificationChannel> channels);
+    // The desktop adapter with this notifier program in place of the one found on PATH; an empty
+    // notifier writes every due notification to the log.
+    static PlatformFactory DesktopPlatformWith(std::string notifier);
 
 private:
     void CreatePlatform(std::vector<platform::NotificationChannel> channels);

@@ -5,6 +5,7 @@
 #include "engine/SettableClock.h"
 #include "platform/AnalyticsService.h"
 #include "scene/ScriptRunner.h"
+#include "services/NotificationsManager.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 
@@ -41,7 +42,7 @@ engine::DateTime GameDriver::ScriptStart() {
     return engine::DateTime(2026, 12, 20, 10, 0, 0, 0, engine::DateTimeKind::Utc);
 }
 
-GameDriver::GameDriver(const std::filesystem::path& sourceTree)
+GameDriver::GameDriver(const std::filesystem::path& sourceTree, Notifications notifications)
     : dataFolder(std::filesystem::temp_directory_path() / FolderName()),
       scriptFolder(sourceTree / "tests" / "e2e") {
     std::filesystem::remove_all(dataFolder);
@@ -52,7 +53,11 @@ GameDriver::GameDriver(const std::filesystem::path& sourceTree)
     options.headless = true;
     options.seed = 1;
     options.logToStderr = false;
-    options.memoryNotifications = true;
+    options.memoryNotifications = notifications == Notifications::Memory;
+    if (notifications == Notifications::Desktop) {
+        // A desktop notifier would put the test's reminders on the developer's screen.
+        options.desktopNotifier = "";
+    }
     session = std::make_unique<GameSession>(std::move(options));
     session->Clock()->Set(ScriptStart());
 }
@@ -105,6 +110,14 @@ void GameDriver::WriteSaveBytes(const std::string& bytes) {
                << name << ":" << runner.LineNumber() << ": the game failed: " << error.what();
     }
     return ::testing::AssertionSuccess();
+}
+
+const platform::LocalNotifications& GameDriver::Reminders() const {
+    const NotificationsManager* manager = NotificationsManager::instance;
+    if (!manager || !manager->NotificationsPlatform()) {
+        throw std::logic_error("the scene has no notification adapter");
+    }
+    return *manager->NotificationsPlatform();
 }
 
 sGameData GameDriver::Saved() const {

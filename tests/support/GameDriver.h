@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class LocalNotifications;
+}
 namespace zoo {
 class GameData;
 }
@@ -43,8 +46,18 @@ public:
     // are made at this moment, so their animals' clocks and refill times line up with the script.
     static engine::DateTime ScriptStart();
 
+    // Where the session's reminders go.
+    enum class Notifications {
+        // Kept in memory: every restart begins with none.
+        Memory,
+        // The shipped game's desktop adapter, keeping them in the data folder across restarts. No
+        // notifier program is started: due notifications go to player.log.
+        Desktop,
+    };
+
     // Content and scripts come from the source tree: content/ and tests/e2e/.
-    explicit GameDriver(const std::filesystem::path& sourceTree);
+    explicit GameDriver(const std::filesystem::path& sourceTree,
+                        Notifications notifications = Notifications::Memory);
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
@@ -65,6 +78,9 @@ public:
     ::testing::AssertionResult Play(const std::string& name);
 
     GameSession& Session() { return *session; }
+    // The running scene's notification adapter: what is pending and what was shown. Throws when the
+    // scene has none.
+    const platform::LocalNotifications& Reminders() const;
 
     // The save file through the codec, without loading it into a game (which would report deaths
     // found on load a second time). Throws when there is none or it cannot be decoded.

@@ -1,0 +1,104 @@
+#include "engine/TimeSpan.h"
+#include "platform/LocalNotifications.h"
+#include "state/EnclosureData.h"
+#include "state/GameData.h"
+#include "support/GameDriver.h"
+
+#include <filesystem>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using engine::DateTime;
+using engine::TimeSpan;
+using testing::HasSubstr;
+using testing::Not;
+using zoo::AnimalKind;
+using zoo::GameData;
+using zoo::sGameData;
+using zoo::test::GameDriver;
+
+const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+
+// A game whose feeding lesson is over, with its first zebra.
+void LessonDone(GameData& game) {
+    game.TutorialStep = 8;
+    game.GetEnclosuresByAnimal(AnimalKind::Zebra)->AddAnimal();
+}
+
+// When the pending reminder with this title is due; fails the test when there is not exactly one.
+std::string PendingAt(const GameDriver& driver, const std::string& title) {
+    const platform::LocalNotification* found = nullptr;
+    int count = 0;
+    for (const platform::LocalNotification& notification : driver.Reminders().Scheduled()) {
+        if (notification.Title == title) {
+            found = &notification;
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 1) << title;
+    return found ? found->DeliveryTime.ToIsoString() : "none";
+}
+
+TEST(BoxesAndReminders, ARelaunchWithdrawsTheRemindersOfTheEarlierRun) {
+    GameDriver driver(SourceTree, GameDriver::Notifications::Desktop);
+    driver.WriteSave(LessonDone);
+    ASSERT_TRUE(driver.Play("relaunch-reminders.script"));
+
+    // The first run's free boxes fell due during the second run's play: nothing may have been shown.
+    EXPECT_THAT(driver.PlayerLog(), Not(HasSubstr("Notification on gameRewards")));
+    EXPECT_TRUE(driver.Reminders().Displayed().empty());
+    // Only the latest background phase's two, from the state of that moment.
+    EXPECT_EQ(driver.Reminders().Scheduled().size(), 2u);
+    const sGameData saved = driver.Saved();
+    const DateTime starves = zoo::test::SavedEnclosure(saved, AnimalKind::Zebra).animalLifeExpiration->at(0);
+    EXPECT_EQ(PendingAt(driver, "HURRY!"), (starves - TimeSpan::FromHours(4)).ToIsoString());
+    EXPECT_EQ(PendingAt(driver, "FREE BOXES!"), saved.fillUpTime.ToIsoString());
+}
+
+TEST(BoxesAndReminders, FreeBoxesAreAnnouncedForTheRestartedCountdown) {
+    struct Case {
+        const char* script;
+        std::function<void(sGameData&)> edit;
+    };
+    const DateTime start = GameDriver::ScriptStart();
+    const Case cases[] = {
+        {"full-stock-box.script",
+         [&](sGameData& s) {
+             s.remainingBoxes = 50;
+             s.fillUpTime = start.AddHours(-3);
+         }},
+        {"offer-reward.script",
+         [&](sGameData& s) {
+             s.remainingBoxes = 10;
+             s.fillUpTime = start.AddHours(6);
+             s.waitingReward = true;
+             s.rewardOnTime = start + TimeSpan::FromMinutes(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameDriver driver(SourceTree);
+        driver.WriteSave(LessonDone, c.edit);
+        ASSERT_TRUE(driver.Play(c.script));
+
+        const DateTime refill = driver.Saved().fillUpTime;
+        EXPECT_GT(refill, start.AddHours(8));
+        EXPECT_EQ(PendingAt(driver, "FREE BOXES!"), refill.ToIsoString());
+    }
+}
+
+TEST(BoxesAndReminders, ConsoleBoxesAreSaved) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave(LessonDone, [](sGameData& s) {
+        s.remainingBoxes = 20;
+        s.fillUpTime = GameDriver::ScriptStart().AddHours(4);
+    });
+    ASSERT_TRUE(driver.Play("console-boxes.script"));
+    EXPECT_EQ(driver.Saved().remainingBoxes, 50);
+}
+
+} // namespace
