@@ -51,6 +51,12 @@ TEST(GameScene, BadContentNamesTheFileAndTheField) {
         {"islands.json", "\"kind\": \"Tiger\"", "\"kind\": \"Tigger\"", "unknown species \"Tigger\""},
         {"ui.json", "\"name\": \"BoxButton\"", "\"name\": \"Box\"", "\"BoxButton\""},
         {"dialogue.json", "{", "[", "content/dialogue.json"},
+        {"models.json", "\"burst\": 26", "\"burst\": -1",
+         "content/models.json: heal.particles: Burst must be >= 0"},
+        {"models.json", "\"swirl\"", "\"spiral\"",
+         "content/models.json: rewardedVideo.style: unknown clip style"},
+        {"popups.json", "\"name\": \"ComingSoon\"", "\"name\": \"ComingLater\"",
+         "the game has no popup \"ComingLater\""},
     };
     for (const Case& c : cases) {
         TempFolder data;
