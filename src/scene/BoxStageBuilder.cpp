@@ -20,6 +20,17 @@ namespace {
 // Far from the islands, so the world camera never sees them; their own cameras draw them into textures.
 constexpr Vector3 BoxStagePosition{0, -400, 0};
 constexpr Vector3 RendererPosition{0, -800, 0};
+// A camera that films one layer into a texture, from `from` towards `to`.
+void StageCamera(GameObject& object, engine::RenderTexture* texture, const char* layer, float fieldOfView,
+                 Vector3 from, Vector3 to) {
+    auto& camera = object.AddComponent<engine::Camera>();
+    camera.SetTargetTexture(texture);
+    camera.SetCullingLayers({layer});
+    camera.SetBackgroundColor(Color(0, 0, 0, 0));
+    camera.SetFieldOfView(fieldOfView);
+    LookFrom(object.GetTransform(), from, to);
+}
+
 } // namespace
 
 void BuildBoxStage(SceneAssembly& a) {
@@ -35,14 +46,8 @@ void BuildBoxStage(SceneAssembly& a) {
     turntable.SetFrequency(0.12f);
     turntable.SetLooping(true);
     turntable.SetPlayOnEnable(true);
-    GameObject& stageCameraObject = Child(stage, "StageCamera");
-    auto& stageCamera = stageCameraObject.AddComponent<engine::Camera>();
-    stageCamera.SetTargetTexture(a.textureTable.at("BoxStage"));
-    stageCamera.SetCullingLayers({"BoxStage"});
-    stageCamera.SetBackgroundColor(Color(0, 0, 0, 0));
-    stageCamera.SetFieldOfView(38);
-    LookFrom(stageCameraObject.GetTransform(), BoxStagePosition + Vector3{0, 2.0f, 4.6f},
-             BoxStagePosition + Vector3{0, 1.0f, 0});
+    StageCamera(Child(stage, "StageCamera"), a.textureTable.at("BoxStage"), "BoxStage", 38,
+                BoxStagePosition + Vector3{0, 2.0f, 4.6f}, BoxStagePosition + Vector3{0, 1.0f, 0});
 
     // The picture renderer of the popups.
     GameObject& rendererObject = a.scene.CreateGameObject("AnimalRenderer");
@@ -52,13 +57,8 @@ void BuildBoxStage(SceneAssembly& a) {
     rendererObject.AddComponent<AnimalRenderer>();
     GameObject& renderCameraObject = a.scene.CreateGameObject("AnimalRenderCamera");
     renderCameraObject.SetLayer(renderLayer);
-    auto& renderCamera = renderCameraObject.AddComponent<engine::Camera>();
-    renderCamera.SetTargetTexture(a.textureTable.at("AnimalRender"));
-    renderCamera.SetCullingLayers({"AnimalRenderTexture"});
-    renderCamera.SetBackgroundColor(Color(0, 0, 0, 0));
-    renderCamera.SetFieldOfView(40);
-    LookFrom(renderCameraObject.GetTransform(), RendererPosition + Vector3{0, 1.4f, 3.5f},
-             RendererPosition + Vector3{0, 0.85f, 0});
+    StageCamera(renderCameraObject, a.textureTable.at("AnimalRender"), "AnimalRenderTexture", 40,
+                RendererPosition + Vector3{0, 1.4f, 3.5f}, RendererPosition + Vector3{0, 0.85f, 0});
 
     a.boxStageParent = &animationParent.GetTransform();
 }
