@@ -111,7 +111,8 @@ void EnclosureCameraHandler::SetPriorityOf(zoo::AnimalKind kind, int prio) {
 }
 
 void EnclosureCameraHandler::OnIslandFinished(int /*islandIndex*/) {
-    Required(CanvasOpenBoxView::Instance, "CanvasOpenBoxView").Hide();
+    // A relaunch on a finished island comes here right after normal play began to fade the counter in.
+    Required(CanvasOpenBoxView::Instance, "CanvasOpenBoxView").HideUntilShown();
     StartCoroutine(IslandFinishedSequence());
 }
 

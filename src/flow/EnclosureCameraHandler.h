@@ -55,8 +55,8 @@ public:
     // The priority of chosenAnimalType's enclosure camera; a warning and no change when it has none.
     void SetCameraPrio(int prio);
     void SetAnimalKind(zoo::AnimalKind animal) { chosenAnimalType = animal; }
-    // Hides the box counter at once, then 2 s later leaves the enclosure and 1 s after that shows the
-    // island-completed popup. The index is not used.
+    // Hides the box counter at once, stopping a fade-in still running, then 2 s later leaves the enclosure
+    // and 1 s after that shows the island-completed popup. The index is not used.
     void OnIslandFinished(int islandIndex);
 
     // A second handler destroys its own object.

@@ -30,6 +30,7 @@
 #include "state/SaveLocation.h"
 #include "views/AnimalView.h"
 #include "views/BoxQueueView.h"
+#include "views/BoxesRewardView.h"
 #include "views/CanvasOpenBoxView.h"
 #include "views/EnclosureView.h"
 #include "views/MapPointer.h"
@@ -203,7 +204,11 @@ void Game::Start() {
         MoveToNextIsland();
     });
     TopBarView& topBar = Required(TopBarView::Instance, "TopBarView");
-    topBar.CurrentIsland = [this] { return data->CurrentIsland(); };
+    // Past the last island the bar keeps showing that island, full, and the food held.
+    topBar.CurrentIsland = [this] {
+        IslandData* island = data->CurrentIsland();
+        return island != nullptr || data->Islands().empty() ? island : data->Islands().back().get();
+    };
     topBar.FoodCount = [this] { return data->CurrentFoodCount; };
     serviceConnections.push_back(OfferForwarder::OnLinkOpened.AddScoped([this] { OnLinkOpened(); }));
     // After every enclosure view's zoom reactions: the script and the no-boxes popup come last.
@@ -321,7 +326,8 @@ void Game::GoToGame() {
     OnboardingDialogContent::Hide();
     BoxOverlay().Show();
     if (showFeedYourAnimals && Data().TutorialStep >= 8) {
-        Required(FeedAnimalsPopUpHandler::Instance, "FeedAnimalsPopUpHandler").ShowPopUp();
+        Required(FeedAnimalsPopUpHandler::Instance, "FeedAnimalsPopUpHandler")
+            .ShowPopUp(Descriptor(hungryAnimal));
     }
 }
 
@@ -335,9 +341,11 @@ void Game::Update() {
         NotificationsManager::SetTimeForFreeBoxes(data->FillUpTime());
     }
     if (data->WaitingReward && data->RewardOnTime() < engine::Clock::Now()) {
+        // The cap may let in fewer boxes than the offer promised; the popup tells how many came.
+        const int before = data->RemainingBoxes();
         data->Reward(offerwallReward);
         Save();
-        ShowNamedPopup("BoxesReward", false);
+        BoxesRewardView::ShowReward(data->RemainingBoxes() - before);
     }
 }
 

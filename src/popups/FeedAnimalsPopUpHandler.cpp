@@ -1,5 +1,7 @@
 #include "popups/FeedAnimalsPopUpHandler.h"
 
+#include "popups/AnimalRenderer.h"
+
 namespace zoo {
 
 void FeedAnimalsPopUpHandler::PostAwake() {
@@ -13,6 +15,11 @@ void FeedAnimalsPopUpHandler::ShowPopUp() {
         relay = view->OnButtonClick.AddScoped([this] { OnButtonClick.Raise(); });
         relayedView = view;
     }
+}
+
+void FeedAnimalsPopUpHandler::ShowPopUp(const Animal& hungryAnimal) {
+    AnimalRenderer::RenderAnimal(hungryAnimal);
+    ShowPopUp();
 }
 
 } // namespace zoo

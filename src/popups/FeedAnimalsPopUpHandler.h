@@ -7,6 +7,8 @@
 
 namespace zoo {
 
+class Animal;
+
 // Drives "FeedAnimals", shown when normal play begins and some animal had no health left at start.
 class FeedAnimalsPopUpHandler : public PopUpHandler<FeedAnimalsPopUpHandler> {
 public:
@@ -19,6 +21,8 @@ public:
     // added. The Part adds it on every show, which assumes a fresh popup instance each time; a kept
     // popup would raise OnButtonClick once per earlier show, so each view instance gets one relay.
     void ShowPopUp() override;
+    // Renders the hungry animal into the popup's picture, then shows the popup.
+    void ShowPopUp(const Animal& hungryAnimal);
 
     FeedAnimalsView* View() const { return view.Get(); }
 

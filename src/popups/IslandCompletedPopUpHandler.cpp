@@ -1,6 +1,10 @@
 #include "popups/IslandCompletedPopUpHandler.h"
 
 #include "engine/Log.h"
+#include "flow/Game.h"
+#include "state/GameData.h"
+
+#include <cstddef>
 
 namespace zoo {
 
@@ -11,6 +15,10 @@ void IslandCompletedPopUpHandler::PostAwake() {
 void IslandCompletedPopUpHandler::ShowPopUp() {
     PopUpHandler::ShowPopUp();
     view = &ViewOnPopUp<IslandCompleteView>("IslandCompleteView");
+    // The popup comes before the move on, so the island just finished is still the current one.
+    const GameData* data = Game::Instance != nullptr ? &Game::Instance->Data() : nullptr;
+    view->SetLastIsland(data != nullptr &&
+                        static_cast<std::size_t>(data->CurrentIslandIndex) + 1 >= data->Islands().size());
     if (view != joinedView && view->button) {
         buttonClick = view->button->OnClick.AddScoped([this] { NextLevel(); });
         joinedView = view;

@@ -66,6 +66,13 @@ void CanvasOpenBoxView::Hide() {
     SetBool(uiAnimator, "Hide", true);
 }
 
+void CanvasOpenBoxView::HideUntilShown() {
+    if (showTween) {
+        showTween->Kill();
+    }
+    Hide();
+}
+
 void CanvasOpenBoxView::Show() {
     SetBool(uiAnimator, "Hide", false);
     if (!canvasGroup) {

@@ -49,6 +49,9 @@ public:
     void ShowOfferWall();
     // Invisible and ignoring touches at once; "Opening" false on both animators, "Hide" true.
     void Hide();
+    // Hide, and a show fade still running stops where it is, so the overlay stays hidden until the next
+    // Show.
+    void HideUntilShown();
     // "Hide" false; fades in over 1 s (in-cubic), touchable once the fade has completed. A Hide during
     // the fade does not stop it.
     void Show();

@@ -50,13 +50,13 @@ TEST(TopBarView, ShowsTheIslandProgressAndRedrawsItOnlyWhenTheCountChanges) {
     EXPECT_EQ(world.foodText->Text(), "12");
 }
 
-TEST(TopBarView, AfterTheLastIslandNothingIsUpdated) {
+TEST(TopBarView, AfterTheLastIslandTheFoodStillCounts) {
     ZooTestWorld world;
     world.RunFor(0.2);
     world.Data().CurrentIslandIndex = 2;
     world.Data().CurrentFoodCount = 7;
     world.RunFor(0.1);
-    EXPECT_EQ(world.foodText->Text(), "0");
+    EXPECT_EQ(world.foodText->Text(), "7");
 }
 
 TEST(TopBarView, HideThenShowLeavesTheBarShown) {

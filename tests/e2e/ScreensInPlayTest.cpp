@@ -1,0 +1,301 @@
+// What the player reads and sees on the popups, the top bar and the box counter, played on the real
+// scene.
+
+#include "engine/CanvasGroup.h"
+#include "engine/GameObject.h"
+#include "engine/Popup.h"
+#include "engine/PopupCatalogue.h"
+#include "engine/RectTransform.h"
+#include "engine/TextLabel.h"
+#include "engine/Transform.h"
+#include "flow/Game.h"
+#include "popups/AnimalRenderer.h"
+#include "services/OfferView.h"
+#include "state/EnclosureData.h"
+#include "state/GameData.h"
+#include "state/IslandData.h"
+#include "support/GameDriver.h"
+#include "views/CanvasOpenBoxView.h"
+#include "views/TopBarView.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using zoo::AnimalKind;
+using zoo::GameData;
+using zoo::sGameData;
+using zoo::test::GameDriver;
+
+const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+
+void FillIslands(GameData& game, int islandCount) {
+    for (int i = 0; i < islandCount; ++i) {
+        for (const auto& enclosure : game.Islands()[static_cast<std::size_t>(i)]->Enclosures()) {
+            while (!enclosure->IsFull()) {
+                enclosure->AddAnimal();
+            }
+        }
+    }
+}
+
+// A finger on a target's point, as scripted play taps it.
+void Tap(zoo::GameSession& session, const std::string& target) {
+    const auto located = session.Scene().Locate(target);
+    ASSERT_TRUE(located.point) << target << ": " << located.problem;
+    session.Press(*located.point);
+    session.Runner().RunFrame();
+    session.Release(*located.point);
+    session.Runner().RunFrame();
+}
+
+engine::Popup& LivePopup(const std::string& name) {
+    engine::Popup* popup = engine::PopupCatalogue::Current().FindLive(name);
+    if (!popup) {
+        throw std::runtime_error("the popup \"" + name + "\" has never been shown");
+    }
+    return *popup;
+}
+
+engine::GameObject& Part(engine::GameObject& root, const std::string& name) {
+    engine::Transform* found = root.GetTransform().FindDeep(name);
+    if (!found) {
+        throw std::runtime_error(root.Name() + " has no \"" + name + "\"");
+    }
+    return found->GetGameObject();
+}
+
+engine::Rect ScreenRect(engine::GameObject& object) {
+    return object.GetComponent<engine::RectTransform>()->ScreenRect();
+}
+
+bool Overlap(engine::Rect a, engine::Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool Inside(engine::Rect inner, engine::Rect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+std::string Describe(engine::Rect r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+           std::to_string(r.height) + ")";
+}
+
+// Every text the player can see on a popup, one line each.
+std::string VisibleTexts(engine::Popup& popup) {
+    std::string texts;
+    for (const engine::TextLabel* label :
+         popup.GetGameObject().GetComponentsInChildren<engine::TextLabel>(false)) {
+        texts += label->Text() + "\n";
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(ScreensInPlay, PopupTitlesStayClearOfTheCloseControl) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(2);
+
+    for (const char* name :
+         {"NoBoxes", "NoFood", "NoVideos", "BoxesReward", "ComingSoon", "EnclosureCompleted", "OfferWall"}) {
+        SCOPED_TRACE(name);
+        engine::Popup* popup = engine::PopupCatalogue::Current().Get(name);
+        ASSERT_NE(popup, nullptr);
+        popup->Show(true);
+        driver.Session().Runner().RunFrame();
+        const engine::Rect title = ScreenRect(Part(popup->GetGameObject(), "Title"));
+        const engine::Rect close = ScreenRect(Part(popup->GetGameObject(), "close"));
+        EXPECT_FALSE(Overlap(title, close)) << "title " << Describe(title) << ", close " << Describe(close);
+        popup->Hide(true);
+        driver.Session().Runner().RunFrame();
+    }
+}
+
+TEST(ScreensInPlay, EveryOfferOfTheWallLiesInsideItsCard) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(2);
+    Tap(driver.Session(), "more-boxes");
+    driver.Session().Runner().RunFor(1);
+
+    engine::Popup& wall = LivePopup("OfferWall");
+    ASSERT_TRUE(wall.IsVisible());
+    const engine::Rect card = ScreenRect(Part(wall.GetGameObject(), "Card"));
+    const auto offers = wall.GetGameObject().GetComponentsInChildren<zoo::OfferView>(false);
+    ASSERT_EQ(offers.size(), 3U) << "the content's three offers";
+    for (zoo::OfferView* offer : offers) {
+        const engine::Rect entry = ScreenRect(offer->GetGameObject());
+        EXPECT_TRUE(Inside(entry, card))
+            << offer->title->Text() << ": entry " << Describe(entry) << ", card " << Describe(card);
+    }
+}
+
+TEST(ScreensInPlay, TheBoxesRewardSaysHowManyBoxesTheCapLetIn) {
+    struct Case {
+        int stock;
+        const char* says;
+    };
+    const Case cases[] = {
+        {10, "30 boxes have been added to your stock."},
+        {35, "15 boxes have been added to your stock."},
+        {49, "1 box has been added to your stock."},
+        {50, "Your stock of boxes is already full."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stock);
+        GameDriver driver(SourceTree);
+        driver.WriteSave([](GameData& game) { game.TutorialStep = 8; },
+                         [&](sGameData& snapshot) {
+                             snapshot.remainingBoxes = c.stock;
+                             snapshot.fillUpTime = GameDriver::ScriptStart().AddHours(8);
+                             snapshot.waitingReward = true;
+                             snapshot.rewardOnTime = GameDriver::ScriptStart().AddMinutes(-1);
+                         });
+        driver.Session().Start();
+        driver.Session().Runner().RunFor(1);
+
+        engine::Popup& reward = LivePopup("BoxesReward");
+        EXPECT_TRUE(reward.IsVisible());
+        EXPECT_EQ(driver.Session().Query("boxes", {}), std::to_string(std::min(c.stock + 30, 50)));
+        const std::string texts = VisibleTexts(reward);
+        EXPECT_THAT(texts, HasSubstr(c.says));
+        EXPECT_EQ(texts.find("boxes have been added"), texts.rfind("boxes have been added")) << texts;
+    }
+}
+
+TEST(ScreensInPlay, OnlyAnIslandWithAnotherAfterItPromisesANewIsland) {
+    struct Case {
+        int island;
+        bool another;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.island);
+        GameDriver driver(SourceTree);
+        driver.WriteSave([&](GameData& game) {
+            game.TutorialStep = 8;
+            game.CurrentIslandIndex = c.island;
+            FillIslands(game, c.island + 1);
+        });
+        driver.Session().Start();
+        // A relaunch on a full island runs its completion again.
+        driver.Session().Runner().RunFor(4);
+
+        engine::Popup& completed = LivePopup("IslandCompleted");
+        ASSERT_TRUE(completed.IsVisible());
+        const std::string texts = VisibleTexts(completed);
+        if (c.another) {
+            EXPECT_THAT(texts, HasSubstr("A new island awaits!"));
+            EXPECT_THAT(texts, HasSubstr("Next island"));
+        } else {
+            EXPECT_THAT(texts, Not(HasSubstr("new island")));
+            EXPECT_THAT(texts, Not(HasSubstr("Next island")));
+            EXPECT_THAT(texts, HasSubstr("coming soon"));
+        }
+        // The button leads on either way.
+        Tap(driver.Session(), "popup:IslandCompleted:next");
+        driver.Session().Runner().RunFor(1);
+        EXPECT_EQ(driver.Session().Query("island", {}), std::to_string(c.island + 1));
+    }
+}
+
+TEST(ScreensInPlay, TheHungryAnimalsPopupShowsTheDeadAnimalAndAsksForHealing) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        game.GetEnclosuresByAnimal(AnimalKind::Zebra)->AddAnimal();
+        game.GetEnclosuresByAnimal(AnimalKind::Zebra)->AddAnimal();
+        game.GetEnclosuresByAnimal(AnimalKind::Tiger)->AddAnimal();
+    });
+    // Away for 30 hours: every animal has starved.
+    driver.Session().Clock()->Advance(engine::TimeSpan::FromHours(30));
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(2);
+
+    engine::Popup& hungry = LivePopup("FeedAnimals");
+    ASSERT_TRUE(hungry.IsVisible());
+    // The picture shows the animal whose enclosure the button leads to: the tigers', the last one found.
+    ASSERT_TRUE(zoo::AnimalRenderer::IsRendering());
+    EXPECT_EQ(zoo::AnimalRenderer::instance->CurrentPrefab()->Name(),
+              zoo::Game::GetAnimal(AnimalKind::Tiger).RewardPrefab().Name());
+    // Dead animals take no food; only a heal brings them back.
+    const std::string texts = VisibleTexts(hungry);
+    EXPECT_THAT(texts, Not(HasSubstr("need food")));
+    EXPECT_THAT(texts, testing::ContainsRegex("[Hh]eal"));
+
+    Tap(driver.Session(), "popup:FeedAnimals:feed");
+    driver.Session().Runner().RunFor(2);
+    EXPECT_EQ(driver.Session().Query("focused", {}), "Tiger");
+}
+
+TEST(ScreensInPlay, PastTheLastIslandTheTopBarShowsItFullAndTheFoodHeld) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        game.CurrentFoodCount = 3;
+        FillIslands(game, 2);
+        game.CurrentIslandIndex = 2;
+    });
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(2);
+
+    const zoo::TopBarView& bar = *zoo::TopBarView::Instance;
+    EXPECT_EQ(bar.progressText->Text(), "27/27");
+    EXPECT_EQ(bar.foodCounter->Text(), "3");
+    EXPECT_EQ(bar.progressor->Value(), 1.0f);
+}
+
+TEST(ScreensInPlay, ARelaunchOnAFullIslandKeepsTheBoxCounterHiddenUntilTheNextIsland) {
+    for (const int island : {0, 1}) {
+        SCOPED_TRACE(island);
+        GameDriver driver(SourceTree);
+        driver.WriteSave([&](GameData& game) {
+            game.TutorialStep = 8;
+            game.CurrentIslandIndex = island;
+            FillIslands(game, island + 1);
+        });
+        zoo::GameSession& session = driver.Session();
+        session.Start();
+        session.Runner().RunFrame();
+        const engine::CanvasGroup& counter = *zoo::CanvasOpenBoxView::Instance->canvasGroup;
+        const auto completionShown = [] {
+            const engine::Popup* popup = engine::PopupCatalogue::Current().FindLive("IslandCompleted");
+            return popup && popup->IsVisible();
+        };
+        while (!completionShown()) {
+            ASSERT_LT(session.Runner().GetScene().FrameCount(), 5 * 60) << "no island-completed popup";
+            EXPECT_EQ(counter.Alpha(), 0);
+            EXPECT_FALSE(counter.Interactable());
+            EXPECT_FALSE(counter.BlocksTouches());
+            if (counter.Alpha() != 0) {
+                break;
+            }
+            session.Runner().RunFrame();
+        }
+        session.Runner().RunFor(2);
+        EXPECT_EQ(counter.Alpha(), 0) << "hidden while the popup waits";
+
+        Tap(session, "popup:IslandCompleted:next");
+        session.Runner().RunFor(2);
+        if (island == 1) {
+            // Past the last island the box comes back at once.
+            EXPECT_EQ(counter.Alpha(), 1);
+            EXPECT_TRUE(counter.Interactable());
+        } else {
+            // The guide's new-island lines come first.
+            EXPECT_EQ(counter.Alpha(), 0);
+        }
+    }
+}
