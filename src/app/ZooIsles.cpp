@@ -10,6 +10,7 @@
 #include "render/SdlBackend.h"
 #include "scene/ContentError.h"
 #include "scene/GameSession.h"
+#include "scene/ScriptNumbers.h"
 #include "scene/ScriptRunner.h"
 
 #include <SDL.h>
@@ -29,8 +30,8 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
   --data-dir DIR      where the save file, preferences and logs live
                       (default: $XDG_DATA_HOME/ostrel/zoo-isles, else ~/.local/share/ostrel/zoo-isles)
   --headless          run without a window (a settable clock, 60 frames a second of game time)
-  --script FILE       play a script headless, then exit (0: it passed; 1: an expectation failed;
-                      2: a bad line)
+  --script FILE       play a script headless, then exit (0: it passed; 1: an expectation failed
+                      or the game failed; 2: a fault in the script, with its line)
   --seed N            seed the random source
   --window WxH        window or picture size in pixels (default 1280x720)
   --screenshot FILE   write a PNG of the frame after the script (or after two seconds) and exit
@@ -69,33 +70,23 @@ Options Parse(int argc, char** argv) {
             o.script = value();
         } else if (flag == "--seed") {
             const std::string v = value();
-            try {
-                std::size_t used = 0;
-                o.seed = std::stoull(v, &used);
-                if (used != v.size() || v[0] == '-') {
-                    throw std::invalid_argument(v);
-                }
-            } catch (const std::exception&) {
+            o.seed = zoo::ParseWholeNumber(v);
+            if (!o.seed) {
                 throw std::invalid_argument("--seed needs a whole number, not \"" + v + "\"");
             }
         } else if (flag == "--window") {
             const std::string v = value();
             const auto x = v.find('x');
-            try {
-                std::size_t a = 0, b = 0;
-                if (x == std::string::npos) {
-                    throw std::invalid_argument(v);
-                }
-                o.width = std::stoi(v.substr(0, x), &a);
-                o.height = std::stoi(v.substr(x + 1), &b);
-                if (a != x || b != v.size() - x - 1 || o.width < 160 || o.height < 120 || o.width > 8192 ||
-                    o.height > 8192) {
-                    throw std::invalid_argument(v);
-                }
-            } catch (const std::exception&) {
+            const auto width = zoo::ParseWholeNumber(std::string_view(v).substr(0, x));
+            const auto height = x == std::string::npos
+                                    ? std::nullopt
+                                    : zoo::ParseWholeNumber(std::string_view(v).substr(x + 1));
+            if (!width || !height || *width < 160 || *height < 120 || *width > 8192 || *height > 8192) {
                 throw std::invalid_argument(
                     "--window needs a size like 1280x720 (160x120 to 8192x8192), not \"" + v + "\"");
             }
+            o.width = static_cast<int>(*width);
+            o.height = static_cast<int>(*height);
         } else if (flag == "--screenshot") {
             o.screenshot = value();
         } else if (flag == "--help" || flag == "-h") {
@@ -125,7 +116,12 @@ void Screenshot(zoo::GameSession& session, const std::filesystem::path& path) {
 
 int RunHeadless(zoo::GameSession& session, const Options& options) {
     if (options.script) {
-        std::ifstream in(*options.script);
+        std::error_code ec;
+        if (std::filesystem::is_directory(*options.script, ec)) {
+            std::cerr << "zoo-isles: the script \"" << options.script->string() << "\" is a folder\n";
+            return 2;
+        }
+        std::ifstream in(*options.script, std::ios::binary);
         if (!in) {
             std::cerr << "zoo-isles: cannot open the script \"" << options.script->string() << "\"\n";
             return 2;
@@ -136,6 +132,13 @@ int RunHeadless(zoo::GameSession& session, const Options& options) {
         } catch (const zoo::ScriptError& e) {
             std::cerr << "zoo-isles: " << e.what() << "\n";
             return e.GetKind() == zoo::ScriptError::Kind::FailedExpectation ? 1 : 2;
+        } catch (const zoo::ContentError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The game itself failed, not the script: say where the script was.
+            std::cerr << "zoo-isles: " << options.script->string() << ":" << runner.LineNumber()
+                      << ": the game failed: " << e.what() << "\n";
+            return 1;
         }
         if (!session.IsStarted()) {
             session.Start();

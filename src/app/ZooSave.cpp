@@ -1,4 +1,4 @@
-// zoo-save: dump, write and check the game's save file (DESIGN.md §8).
+// zoo-save: dump, write and check the game's save file (the README shows its commands).
 #include "state/SaveTool.h"
 
 #include <iostream>

@@ -54,6 +54,7 @@ public:
 
     // The loaded game state; throws std::logic_error before start loaded it.
     GameData& Data() const;
+    bool IsLoaded() const { return static_cast<bool>(data); }
     // The persistent data folder joined with "/gsf.bin": every save and the load use it.
     static std::filesystem::path SafeFilePath();
     // The descriptor of a species; a kind without descriptor throws std::out_of_range.

@@ -18,8 +18,8 @@ public:
     // Names the popup "FeedAnimals".
     void PostAwake() override;
     // The base show, then the view of the popup instance, to whose click a relay to OnButtonClick is
-    // added. The Part adds it on every show, which assumes a fresh popup instance each time; a kept
-    // popup would raise OnButtonClick once per earlier show, so each view instance gets one relay.
+    // added. Each view instance gets one relay: the catalogue may keep a hidden popup, and a relay
+    // added on every show would then raise OnButtonClick once per earlier show.
     void ShowPopUp() override;
     // Renders the hungry animal into the popup's picture, then shows the popup.
     void ShowPopUp(const Animal& hungryAnimal);

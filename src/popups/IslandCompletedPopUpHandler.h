@@ -16,9 +16,9 @@ public:
 
     // Names the popup "IslandCompleted".
     void PostAwake() override;
-    // The base show, then NextLevel joins the click of the view's button. The Part adds one more
-    // listener on every show, which only works while every show brings a fresh popup instance; a kept
-    // popup would move on once per earlier show. So each view instance is joined once.
+    // The base show, then NextLevel joins the click of the view's button. Each view instance is
+    // joined once: the catalogue may keep a hidden popup, and a listener added on every show would
+    // then move on once per earlier show.
     void ShowPopUp() override;
     // Hides the popup, logs "WorldUnlocked" and raises OnNextIsland.
     void NextLevel();

@@ -8,6 +8,7 @@
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
 #include "scene/SceneAssembly.h"
+#include "scene/ScriptNumbers.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"
 #include "views/EnclosureView.h"
@@ -134,15 +135,11 @@ GameScene::TargetPoint GameScene::Locate(const std::string& target) const {
         if (it == b.enclosures.end()) {
             return {std::nullopt, "no enclosure of \"" + parts[1] + "\""};
         }
-        int slot = -1;
-        try {
-            slot = std::stoi(parts[2]);
-        } catch (const std::exception&) {
-        }
-        if (slot < 0 || slot >= static_cast<int>(it->second->animalParents.size())) {
+        const auto slot = ParseWholeNumber(parts[2]);
+        if (!slot || *slot >= it->second->animalParents.size()) {
             return {std::nullopt, "no slot \"" + parts[2] + "\" in the " + parts[1] + " enclosure"};
         }
-        const AnimalHUD* bar = it->second->GetAnimalView(slot).AnimalHUD();
+        const AnimalHUD* bar = it->second->GetAnimalView(static_cast<int>(*slot)).AnimalHUD();
         if (!bar) {
             return {std::nullopt, "the animal in slot " + parts[2] + " has no health bar"};
         }
@@ -164,20 +161,19 @@ GameScene::TargetPoint GameScene::Locate(const std::string& target) const {
         return onScreen(close ? &close->GetGameObject() : nullptr,
                         "the close control of \"" + top->Name() + "\"");
     }
-    if (parts[0] == "popup" && parts.size() >= 3) {
+    if (parts[0] == "popup" && (parts.size() == 3 || parts.size() == 4)) {
+        if (!b.catalogue->Contains(parts[1])) {
+            return {std::nullopt, "no popup named \"" + parts[1] + "\""};
+        }
+        const auto index = parts.size() == 4 ? ParseWholeNumber(parts[3]) : std::optional<std::uint64_t>(0);
+        if (!index) {
+            return {std::nullopt, "\"" + parts[3] + "\" is not a button number"};
+        }
         engine::Popup* popup = b.catalogue->FindLive(parts[1]);
         if (!popup || popup->IsHidden()) {
             return {std::nullopt, "the popup \"" + parts[1] + "\" is not open"};
         }
-        std::size_t index = 0;
-        if (parts.size() == 4) {
-            try {
-                index = static_cast<std::size_t>(std::stoul(parts[3]));
-            } catch (const std::exception&) {
-                return {std::nullopt, "\"" + parts[3] + "\" is not a button number"};
-            }
-        }
-        engine::Button* control = popup->FindButton(parts[2], index);
+        engine::Button* control = popup->FindButton(parts[2], static_cast<std::size_t>(*index));
         return onScreen(control ? &control->GetGameObject() : nullptr,
                         "the button \"" + parts[2] + "\" of \"" + parts[1] + "\"");
     }

@@ -17,6 +17,7 @@
 #include "platform/AdMediation.h"
 #include "platform/AnalyticsService.h"
 #include "platform/DeveloperConsole.h"
+#include "scene/ScriptNumbers.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 
@@ -148,14 +149,18 @@ void GameSession::Focus(bool focused) {
     Scene().Scene().SendApplicationFocus(focused);
 }
 
+bool GameSession::IsPlaying() const {
+    return scene && Game::Instance && Game::Instance->IsLoaded();
+}
+
 std::string GameSession::Query(const std::string& name, const std::vector<std::string>& arguments) const {
     auto expectArguments = [&](std::size_t count, const char* form) {
         if (arguments.size() != count) {
             throw std::invalid_argument(std::string("expected \"") + form + "\"");
         }
     };
-    if (!Game::Instance) {
-        throw std::logic_error("the game controller is not running");
+    if (!IsPlaying()) {
+        throw std::logic_error("the game has not started");
     }
     const GameData& data = Game::Instance->Data();
     auto enclosure = [&](const std::string& kindName) -> const EnclosureData& {
@@ -189,20 +194,20 @@ std::string GameSession::Query(const std::string& name, const std::vector<std::s
     if (name == "health") {
         expectArguments(2, "health KIND SLOT");
         const EnclosureData& e = enclosure(arguments[0]);
-        int slot = -1;
-        try {
-            slot = std::stoi(arguments[1]);
-        } catch (const std::exception&) {
-        }
-        if (slot < 0 || slot >= e.MaxNumAnimals()) {
+        const auto slot = ParseWholeNumber(arguments[1]);
+        if (!slot || *slot >= static_cast<std::uint64_t>(e.MaxNumAnimals())) {
             throw std::invalid_argument("no slot \"" + arguments[1] + "\" in the " + arguments[0] +
                                         " enclosure");
         }
-        return engine::Format("{0}", e.GetRoundedAnimalHealth(slot));
+        return engine::Format("{0}", e.GetRoundedAnimalHealth(static_cast<int>(*slot)));
     }
     if (name == "popup") {
         expectArguments(1, "popup NAME");
-        const engine::Popup* popup = engine::PopupCatalogue::Current().FindLive(arguments[0]);
+        const engine::PopupCatalogue& catalogue = engine::PopupCatalogue::Current();
+        if (!catalogue.Contains(arguments[0])) {
+            throw std::invalid_argument("no popup named \"" + arguments[0] + "\"");
+        }
+        const engine::Popup* popup = catalogue.FindLive(arguments[0]);
         if (!popup || popup->IsHidden()) {
             return "hidden";
         }

@@ -54,6 +54,9 @@ public:
     void Start();
     void Restart();
     bool IsStarted() const { return static_cast<bool>(scene); }
+    // The scene is built and its first frame has run the game's start, which loads the save: only
+    // then are there game values to query.
+    bool IsPlaying() const;
 
     GameScene& Scene();
     engine::FrameRunner& Runner();
@@ -74,7 +77,8 @@ public:
 
     // A game value by the names scripted play uses (boxes, food, island, step, animals KIND,
     // health KIND SLOT, popup NAME, focused, dialogue); throws std::invalid_argument for an unknown
-    // query or bad arguments.
+    // query or bad arguments (an unknown species or popup, a slot that is not there), and
+    // std::logic_error unless IsPlaying().
     std::string Query(const std::string& name, const std::vector<std::string>& arguments) const;
 
 private:

@@ -3,11 +3,16 @@
 #include "engine/DateTime.h"
 #include "engine/Random.h"
 #include "engine/SettableClock.h"
+#include "engine/Utf8.h"
 #include "platform/DeveloperConsole.h"
 #include "scene/GameSession.h"
+#include "scene/ScriptNumbers.h"
+#include "state/AnimalKind.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <streambuf>
 
 namespace zoo {
 
@@ -31,25 +36,129 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-bool ParseNumber(const std::string& text, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out);
-    } catch (const std::exception&) {
-        return false;
+// Quotes in messages stay this short, so that a huge line is not echoed back; what the game says
+// about a line may quote its words, and is cut after ProblemBytes.
+constexpr std::size_t QuoteBytes = 40;
+constexpr std::size_t ProblemBytes = 200;
+
+// Text as a message can show it: control bytes and bytes that are not UTF-8 as \xNN.
+std::string Printable(std::string_view text, std::size_t limit = std::string_view::npos) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size() && i < limit) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x20 || byte == 0x7f ? 0 : engine::Utf8::SequenceLength(text, i);
+        if (length == 0) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
     }
+    if (i < text.size()) {
+        out += "...";
+    }
+    return out;
 }
 
-// How many words each query takes before its value; the dialogue's value is the rest of the line.
-int QueryArguments(const std::string& query) {
-    if (query == "animals" || query == "popup") {
-        return 1;
+std::string Quote(std::string_view text) {
+    return "\"" + Printable(text, QuoteBytes) + "\"";
+}
+
+// Reads one line without its end, keeping at most `keep` bytes of it; false at the end of the script.
+bool ReadLine(std::istream& in, std::string& line, std::size_t keep, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) {
+        in.setstate(std::ios::badbit);
+        return false;
+    }
+    bool any = false;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        any = true;
+        if (c == '\n') {
+            return true;
+        }
+        if (line.size() < keep) {
+            line.push_back(static_cast<char>(c));
+        } else {
+            tooLong = true;
+        }
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+
+// The first byte that does not belong in a line of text, or npos.
+std::size_t FirstNonText(std::string_view line) {
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        const std::size_t length = byte == '\t'                  ? 1
+                                   : byte < 0x20 || byte == 0x7f ? 0
+                                                                 : engine::Utf8::SequenceLength(line, i);
+        if (length == 0) {
+            return i;
+        }
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+// What each query takes before its value (the dialogue's value is the rest of the line), and the
+// values it can give, so that a mistyped value is refused instead of never matching.
+struct QueryForm {
+    int arguments = 0;
+    const char* usage = "";
+    enum class Value { Whole, Decimal, PopupState, Focus, Text } value = Value::Text;
+};
+
+std::optional<QueryForm> FormOf(const std::string& query) {
+    using V = QueryForm::Value;
+    if (query == "boxes" || query == "food" || query == "island" || query == "step") {
+        return QueryForm{0, "", V::Whole};
+    }
+    if (query == "animals") {
+        return QueryForm{1, " KIND", V::Whole};
     }
     if (query == "health") {
-        return 2;
+        return QueryForm{2, " KIND SLOT", V::Decimal};
     }
-    return 0;
+    if (query == "popup") {
+        return QueryForm{1, " NAME", V::PopupState};
+    }
+    if (query == "focused") {
+        return QueryForm{0, "", V::Focus};
+    }
+    if (query == "dialogue") {
+        return QueryForm{0, "", V::Text};
+    }
+    return std::nullopt;
+}
+
+// Why `expected` can never be a value of the query, or empty.
+std::string Unexpected(QueryForm::Value form, const std::string& expected) {
+    using V = QueryForm::Value;
+    switch (form) {
+    case V::Whole:
+        return ParseWholeNumber(expected) ? "" : Quote(expected) + " is not a whole number";
+    case V::Decimal:
+        return ParseDecimal(expected) ? "" : Quote(expected) + " is not a number like 0.5 or -0.25";
+    case V::PopupState:
+        return expected == "hidden" || expected == "showing" || expected == "visible" || expected == "hiding"
+                   ? ""
+                   : Quote(expected) + " is not hidden, showing, visible or hiding";
+    case V::Focus:
+        return expected == "none" || ParseAnimalKind(expected)
+                   ? ""
+                   : Quote(expected) + " is not none or a species";
+    case V::Text:
+        return "";
+    }
+    return "";
 }
 
 } // namespace
@@ -57,25 +166,49 @@ int QueryArguments(const std::string& query) {
 ScriptRunner::ScriptRunner(GameSession& session, ScreenshotWriter screenshots)
     : session(session), screenshots(std::move(screenshots)) {}
 
+std::string ScriptRunner::Where() const {
+    return origin + ":" + std::to_string(lineNumber) + ": " + Printable(current, QuoteBytes) + ": ";
+}
+
 void ScriptRunner::Bad(const std::string& problem) const {
-    throw ScriptError(ScriptError::Kind::BadLine, origin + ":" + std::to_string(lineNumber) + ": " + problem);
+    throw ScriptError(ScriptError::Kind::BadLine, Where() + problem);
 }
 
 void ScriptRunner::Run(std::istream& script, const std::string& name) {
     origin = name;
     lineNumber = 0;
-    for (std::string line; std::getline(script, line);) {
+    std::string line;
+    bool tooLong = false;
+    while (ReadLine(script, line, MaxLineBytes, tooLong)) {
         ++lineNumber;
+        if (tooLong) {
+            current = Trim(line);
+            Bad("the line is longer than " + std::to_string(MaxLineBytes) + " bytes");
+        }
         RunLine(line);
+    }
+    if (script.bad()) {
+        throw ScriptError(ScriptError::Kind::BadLine,
+                          origin + ":" + std::to_string(lineNumber + 1) + ": the script cannot be read");
     }
 }
 
 void ScriptRunner::RunLine(const std::string& raw) {
     std::string line = raw;
+    if (line.ends_with('\r')) {
+        line.pop_back();
+    }
+    current = Trim(line);
+    if (const std::size_t at = FirstNonText(line); at != std::string::npos) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned char>(line[at]));
+        Bad("the line is not text (byte " + std::string(byte) + " at column " + std::to_string(at + 1) + ")");
+    }
     if (const auto hash = line.find('#'); hash != std::string::npos) {
         line.resize(hash);
     }
     line = Trim(line);
+    current = line;
     if (!line.empty()) {
         Execute(line);
     }
@@ -98,18 +231,18 @@ void ScriptRunner::Execute(const std::string& line) {
 
     if (verb == "seed") {
         argumentCount(1, "seed N");
-        try {
-            engine::Random::Shared().Seed(std::stoull(words[1]));
-        } catch (const std::exception&) {
-            Bad("\"" + words[1] + "\" is not a seed");
+        const auto seed = ParseWholeNumber(words[1]);
+        if (!seed) {
+            Bad(Quote(words[1]) + " is not a seed (a whole number)");
         }
+        engine::Random::Shared().Seed(*seed);
         return;
     }
     if (verb == "clock") {
         argumentCount(1, "clock 2026-12-20T10:00:00Z");
         engine::DateTime moment;
         if (!engine::DateTime::TryParseIso(words[1], moment)) {
-            Bad("\"" + words[1] + "\" is not a UTC time like 2026-12-20T10:00:00Z");
+            Bad(Quote(words[1]) + " is not a UTC time like 2026-12-20T10:00:00Z");
         }
         if (!session.Clock()) {
             Bad("the clock can only be set in headless play");
@@ -120,51 +253,55 @@ void ScriptRunner::Execute(const std::string& line) {
     if (verb == "advance") {
         argumentCount(1, "advance 8h | 30m | 90s | 2d");
         const std::string& amount = words[1];
-        double value = 0;
-        if (amount.size() < 2 || !ParseNumber(amount.substr(0, amount.size() - 1), value) || value < 0) {
-            Bad("\"" + amount + "\" is not a duration like 8h, 30m, 90s or 2d");
-        }
         const char unit = amount.back();
-        const double seconds = unit == 'd'   ? value * 86400
-                               : unit == 'h' ? value * 3600
-                               : unit == 'm' ? value * 60
-                               : unit == 's' ? value
-                                             : -1;
-        if (seconds < 0) {
-            Bad("\"" + amount + "\" has no unit d, h, m or s");
+        const double unitSeconds = unit == 'd'   ? 86400
+                                   : unit == 'h' ? 3600
+                                   : unit == 'm' ? 60
+                                   : unit == 's' ? 1
+                                                 : 0;
+        const auto value = ParseDecimal(std::string_view(amount).substr(0, amount.size() - 1));
+        if (unitSeconds == 0 || !value || *value < 0) {
+            Bad(Quote(amount) + " is not a duration like 8h, 30m, 90s or 2d");
         }
         if (!session.Clock()) {
             Bad("the clock can only be moved in headless play");
         }
-        session.Clock()->Advance(engine::TimeSpan::FromSeconds(seconds));
+        const double ticks = *value * unitSeconds * static_cast<double>(engine::TimeSpan::TicksPerSecond);
+        const auto ticksLeft = engine::DateTime::MaxTicks - session.Clock()->UtcNow().Ticks();
+        if (ticks >= static_cast<double>(ticksLeft)) {
+            Bad(Quote(amount) + " moves the clock past the year 9999");
+        }
+        session.Clock()->Advance(engine::TimeSpan(static_cast<std::int64_t>(ticks)));
         return;
     }
 
     EnsureStarted();
     if (verb == "wait") {
         argumentCount(1, "wait SECONDS");
-        double seconds = 0;
-        if (!ParseNumber(words[1], seconds) || seconds < 0 || seconds > 86400) {
-            Bad("\"" + words[1] + "\" is not a number of seconds");
+        const auto seconds = ParseDecimal(words[1]);
+        if (!seconds || *seconds < 0 || *seconds > 86400) {
+            Bad(Quote(words[1]) + " is not a number of seconds (0 to 86400, like 2 or 0.5)");
         }
-        session.Runner().RunFor(seconds);
+        session.Runner().RunFor(*seconds);
     } else if (verb == "frames") {
         argumentCount(1, "frames N");
-        double count = 0;
-        if (!ParseNumber(words[1], count) || count < 0 || count > 1e7 || std::floor(count) != count) {
-            Bad("\"" + words[1] + "\" is not a number of frames");
+        const auto count = ParseWholeNumber(words[1]);
+        if (!count || *count > 10'000'000) {
+            Bad(Quote(words[1]) + " is not a number of frames (a whole number up to 10000000)");
         }
-        session.Runner().RunFrames(static_cast<int>(count));
+        session.Runner().RunFrames(static_cast<int>(*count));
     } else if (verb == "tap") {
         argumentCount(1, "tap TARGET");
         Tap(words[1]);
     } else if (verb == "drag") {
         argumentCount(3, "drag TARGET DX DY");
-        double dx = 0, dy = 0;
-        if (!ParseNumber(words[2], dx) || !ParseNumber(words[3], dy)) {
-            Bad("the drag offsets must be numbers of pixels");
+        for (const std::string& offset : {words[2], words[3]}) {
+            if (!ParseDecimal(offset)) {
+                Bad(Quote(offset) + " is not a number of pixels");
+            }
         }
-        Drag(words[1], static_cast<float>(dx), static_cast<float>(dy));
+        Drag(words[1], static_cast<float>(*ParseDecimal(words[2])),
+             static_cast<float>(*ParseDecimal(words[3])));
     } else if (verb == "pause" || verb == "resume") {
         argumentCount(0, verb.c_str());
         session.Pause(verb == "pause");
@@ -184,7 +321,12 @@ void ScriptRunner::Execute(const std::string& line) {
         if (text.empty()) {
             Bad("expected \"console COMMAND\"");
         }
-        session.Console().Execute(text);
+        platform::DeveloperConsole& console = session.Console();
+        if (!console.Execute(text)) {
+            // The console has printed why: an unknown command or the error of a failing one.
+            Bad(console.Output().empty() ? "the command failed"
+                                         : Printable(console.Output().back(), ProblemBytes));
+        }
     } else if (verb == "screenshot") {
         argumentCount(1, "screenshot FILE");
         if (!screenshots) {
@@ -198,9 +340,9 @@ void ScriptRunner::Execute(const std::string& line) {
     } else if (verb == "expect") {
         std::string actual, expected;
         if (!Holds(Trim(line.substr(verb.size())), actual, expected)) {
-            throw ScriptError(ScriptError::Kind::FailedExpectation,
-                              origin + ":" + std::to_string(lineNumber) + ": " + line + ": expected \"" +
-                                  expected + "\", found \"" + actual + "\"");
+            throw ScriptError(ScriptError::Kind::FailedExpectation, Where() + "expected \"" +
+                                                                        Printable(expected) + "\", found \"" +
+                                                                        Printable(actual) + "\"");
         }
     } else if (verb == "when") {
         const std::string rest = Trim(line.substr(verb.size()));
@@ -208,16 +350,16 @@ void ScriptRunner::Execute(const std::string& line) {
         if (colon == std::string::npos) {
             Bad("expected \"when QUERY VALUE: LINE\"");
         }
+        const std::string inner = Trim(rest.substr(colon + 1));
+        if (inner.empty()) {
+            Bad("\"when\" needs a line to run");
+        }
         std::string actual, expected;
         if (Holds(Trim(rest.substr(0, colon)), actual, expected)) {
-            const std::string inner = Trim(rest.substr(colon + 1));
-            if (inner.empty()) {
-                Bad("\"when\" needs a line to run");
-            }
             Execute(inner);
         }
     } else {
-        Bad("unknown line \"" + verb + "\"");
+        Bad("unknown line " + Quote(verb));
     }
 }
 
@@ -228,27 +370,39 @@ bool ScriptRunner::Holds(const std::string& text, std::string& actual, std::stri
         Bad("expected a query and a value");
     }
     const std::string& query = words[0];
-    const int count = QueryArguments(query);
-    std::vector<std::string> arguments;
-    for (int i = 1; i <= count && i < static_cast<int>(words.size()); ++i) {
-        arguments.push_back(words[static_cast<std::size_t>(i)]);
+    const std::optional<QueryForm> form = FormOf(query);
+    if (!form) {
+        Bad("unknown query " + Quote(query));
     }
+    std::vector<std::string> arguments;
     if (query == "dialogue") {
         expected = Trim(text.substr(query.size()));
     } else {
-        if (words.size() != static_cast<std::size_t>(count) + 2) {
-            Bad("expected \"" + query + (count == 1 ? " NAME" : count == 2 ? " KIND SLOT" : "") + " VALUE\"");
+        if (words.size() != static_cast<std::size_t>(form->arguments) + 2) {
+            Bad("expected \"" + query + form->usage + " VALUE\"");
         }
+        arguments.assign(words.begin() + 1, words.end() - 1);
         expected = words.back();
+    }
+    if (const std::string problem = Unexpected(form->value, expected); !problem.empty()) {
+        Bad(problem);
+    }
+    if (!session.IsPlaying()) {
+        Bad("the game has not started yet: let a frame run first, e.g. \"frames 1\"");
     }
     try {
         actual = session.Query(query, arguments);
     } catch (const std::invalid_argument& e) {
-        Bad(e.what());
+        Bad(Printable(e.what(), ProblemBytes));
     }
-    double a = 0, b = 0;
-    if (ParseNumber(actual, a) && ParseNumber(expected, b)) {
-        return std::abs(a - b) <= 1e-4 * std::max(1.0, std::abs(b));
+    if (form->value == QueryForm::Value::Decimal) {
+        // Health is a float: a value written with fewer digits than it prints still matches.
+        const auto a = ParseDecimal(actual);
+        const double b = *ParseDecimal(expected);
+        return a && std::abs(*a - b) <= 1e-4 * std::max(1.0, std::abs(b));
+    }
+    if (form->value == QueryForm::Value::Whole) {
+        return ParseWholeNumber(actual) == ParseWholeNumber(expected);
     }
     return actual == expected;
 }
@@ -256,7 +410,7 @@ bool ScriptRunner::Holds(const std::string& text, std::string& actual, std::stri
 void ScriptRunner::Tap(const std::string& target) {
     const auto located = session.Scene().Locate(target);
     if (!located.point) {
-        Bad("cannot tap " + target + ": " + located.problem);
+        Bad("cannot tap " + Quote(target) + ": " + Printable(located.problem, ProblemBytes));
     }
     session.Press(*located.point);
     session.Runner().RunFrame();
@@ -267,7 +421,7 @@ void ScriptRunner::Tap(const std::string& target) {
 void ScriptRunner::Drag(const std::string& target, float dx, float dy) {
     const auto located = session.Scene().Locate(target);
     if (!located.point) {
-        Bad("cannot drag " + target + ": " + located.problem);
+        Bad("cannot drag " + Quote(target) + ": " + Printable(located.problem, ProblemBytes));
     }
     const engine::Vector2 start = *located.point;
     session.Press(start);

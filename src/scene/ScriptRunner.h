@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <istream>
@@ -29,9 +30,13 @@ class ScriptRunner {
 public:
     using ScreenshotWriter = std::function<void(GameSession&, const std::filesystem::path&)>;
 
+    // Longer lines are refused unread rather than held in memory and echoed back.
+    static constexpr std::size_t MaxLineBytes = 4096;
+
     ScriptRunner(GameSession& session, ScreenshotWriter screenshots);
 
-    // Throws ScriptError; `origin` names the script in messages.
+    // Throws ScriptError, whose message starts "ORIGIN:LINE: " and a short quote of the line;
+    // `origin` names the script.
     void Run(std::istream& script, const std::string& origin);
     void RunLine(const std::string& line);
 
@@ -43,12 +48,15 @@ private:
     void Tap(const std::string& target);
     void Drag(const std::string& target, float dx, float dy);
     bool Holds(const std::string& query, std::string& actual, std::string& expected);
+    std::string Where() const;
     [[noreturn]] void Bad(const std::string& problem) const;
 
     GameSession& session;
     ScreenshotWriter screenshots;
     std::string origin = "script";
     int lineNumber = 0;
+    // The line being run, for messages.
+    std::string current;
 };
 
 } // namespace zoo

@@ -6,7 +6,7 @@
 
 namespace zoo {
 
-// The zoo-save tool (DESIGN.md §8) without its main(): args are the arguments after the program
+// The zoo-save tool without its main(): args are the arguments after the program
 // name. Exit codes: 0 done (check: "ok"), 1 bad file or input, 2 bad usage.
 //   zoo-save dump FILE    prints the snapshot as JSON
 //   zoo-save write FILE   reads that JSON on `in` and writes the save file atomically

@@ -28,5 +28,35 @@ add_test(NAME e2e.Program.RejectsAnUnknownFlag
         "-DERROR_OUTPUT=zoo-isles: unknown option \"--sed\".*Usage: zoo-isles \\[options\\].*--seed N"
         -P "${zoo_e2e_run}")
 
+# Faults in the script itself exit 2 and name the line with a quote of it.
+add_test(NAME e2e.Program.StopsAtABadNumberInTheScript
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/bad-number|--script|${CMAKE_CURRENT_LIST_DIR}/bad-number.script"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/bad-number"
+        -DEXIT_CODE=2
+        "-DERROR_OUTPUT=bad-number\\.script:4: advance 1e9d: \"1e9d\" is not a duration"
+        -P "${zoo_e2e_run}")
+
+add_test(NAME e2e.Program.StopsAtAQueryBeforeTheFirstFrame
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/query-too-early|--script|${CMAKE_CURRENT_LIST_DIR}/query-too-early.script"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/query-too-early"
+        -DEXIT_CODE=2
+        "-DERROR_OUTPUT=query-too-early\\.script:5: expect step 0: the game has not started yet"
+        -P "${zoo_e2e_run}")
+
+add_test(NAME e2e.Program.RefusesAFolderAsTheScript
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/folder-script|--script|${CMAKE_CURRENT_LIST_DIR}"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/folder-script"
+        -DEXIT_CODE=2
+        "-DERROR_OUTPUT=zoo-isles: the script \".*e2e\" is a folder"
+        -P "${zoo_e2e_run}")
+
 set_tests_properties(e2e.Program.PlaysTheOnboardingScript e2e.Program.NamesTheExpectationThatFailed
-    e2e.Program.RejectsAnUnknownFlag PROPERTIES TIMEOUT 120)
+    e2e.Program.RejectsAnUnknownFlag e2e.Program.StopsAtABadNumberInTheScript
+    e2e.Program.StopsAtAQueryBeforeTheFirstFrame e2e.Program.RefusesAFolderAsTheScript
+    PROPERTIES TIMEOUT 120)

@@ -1,6 +1,7 @@
 // The best proof that the save files are what the game's .NET formatter reads: Mono's own
 // BinaryFormatter reads what EncodeSave writes, gives the same snapshot, and serializing that
-// snapshot again gives the same bytes. Skipped when Debian's mono-mcs and mono-runtime are absent.
+// snapshot again gives the same bytes. Needs Debian's mono-mcs and mono-runtime (scripts/install-deps
+// installs them): without them it is skipped on a developer's machine and fails under CI.
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "nrbf/StreamBuilder.h"
@@ -55,6 +56,11 @@ std::vector<std::pair<std::string, sGameData>> Snapshots() {
 
 TEST(MonoFormatter, ReadsAndRewritesWhatTheCodecWrites) {
     if (!Installed("mcs") || !Installed("mono")) {
+        const char* ci = std::getenv("CI");
+        if (ci && *ci) {
+            FAIL() << "mono-mcs and mono-runtime are not installed (scripts/install-deps installs them); "
+                      "CI is set, so this test does not skip";
+        }
         GTEST_SKIP() << "mono-mcs and mono-runtime are not installed";
     }
     const fs::path folder = fs::temp_directory_path() / ("zoo-mono-test-" + std::to_string(::getpid()));
