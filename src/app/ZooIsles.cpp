@@ -9,9 +9,9 @@
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
 #include "scene/ContentError.h"
-#include "scene/GameSession.h"
-#include "scene/ScriptNumbers.h"
-#include "scene/ScriptRunner.h"
+#include "session/GameSession.h"
+#include "session/ScriptNumbers.h"
+#include "session/ScriptRunner.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -165,7 +165,7 @@ int RunHeadless(zoo::GameSession& session, const Options& options) {
 }
 
 void Tap(zoo::GameSession& session, const std::string& target) {
-    const auto located = session.Scene().Locate(target);
+    const auto located = session.Locate(target);
     if (located.point) {
         session.Press(*located.point);
         session.Runner().RunFrame();
@@ -180,7 +180,7 @@ void BackOut(zoo::GameSession& session) {
         return;
     }
     for (const char* target : {"close", "leave", "back"}) {
-        if (session.Scene().Locate(target).point) {
+        if (session.Locate(target).point) {
             Tap(session, target);
             return;
         }

@@ -8,7 +8,6 @@
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
 #include "scene/SceneAssembly.h"
-#include "scene/ScriptNumbers.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"
 #include "views/EnclosureView.h"
@@ -49,6 +48,23 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
     Resize(width, height);
 }
 
+bool GameScene::IsControlName(std::string_view name) const {
+    return built->buttons.contains(name);
+}
+
+EnclosureView* GameScene::Enclosure(AnimalKind kind) const {
+    const auto it = built->enclosures.find(kind);
+    return it == built->enclosures.end() ? nullptr : it->second;
+}
+
+const engine::Camera& GameScene::MainCamera() const {
+    return *built->mainCamera;
+}
+
+const engine::PopupCatalogue& GameScene::Catalogue() const {
+    return *built->catalogue;
+}
+
 engine::Button* GameScene::Control(std::string_view name) const {
     const auto it = built->buttons.find(name);
     return it == built->buttons.end() ? nullptr : it->second.Get();
@@ -86,98 +102,6 @@ std::filesystem::path GameScene::FindContentFolder(const std::filesystem::path& 
         return shared;
     }
     return ZOO_SOURCE_CONTENT_DIR;
-}
-
-GameScene::TargetPoint GameScene::Locate(const std::string& target) const {
-    const SceneAssembly& b = *built;
-    auto onScreen = [&](const GameObject* object, const std::string& what) -> TargetPoint {
-        if (!object) {
-            return {std::nullopt, what + " does not exist"};
-        }
-        if (!engine::PointerRouter::IsOnScreen(*object)) {
-            return {std::nullopt, what + " is not on screen"};
-        }
-        return {engine::PointerRouter::ScreenPoint(*object), ""};
-    };
-    auto parts = [&] {
-        std::vector<std::string> out;
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t colon = target.find(':', start);
-            out.push_back(target.substr(start, colon - start));
-            if (colon == std::string::npos) {
-                return out;
-            }
-            start = colon + 1;
-        }
-    }();
-
-    if (const auto it = b.buttons.find(target); it != b.buttons.end()) {
-        return onScreen(it->second ? &it->second->GetGameObject() : nullptr, "\"" + target + "\"");
-    }
-    if (parts[0] == "enclosure" && parts.size() == 2) {
-        const auto kind = ParseAnimalKind(parts[1]);
-        const auto it = kind ? b.enclosures.find(*kind) : b.enclosures.end();
-        if (it == b.enclosures.end()) {
-            return {std::nullopt, "no enclosure of \"" + parts[1] + "\""};
-        }
-        const Vector3 world = it->second->GetTransform().Position() + Vector3{0, 0.6f, 0};
-        const Vector3 screen = b.mainCamera->WorldToScreenPoint(world);
-        if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x > static_cast<float>(width) ||
-            screen.y > static_cast<float>(height)) {
-            return {std::nullopt, "the " + parts[1] + " enclosure is not on screen"};
-        }
-        return {engine::Vector2{screen.x, screen.y}, ""};
-    }
-    if ((parts[0] == "feed" || parts[0] == "heal") && parts.size() == 3) {
-        const auto kind = ParseAnimalKind(parts[1]);
-        const auto it = kind ? b.enclosures.find(*kind) : b.enclosures.end();
-        if (it == b.enclosures.end()) {
-            return {std::nullopt, "no enclosure of \"" + parts[1] + "\""};
-        }
-        const auto slot = ParseWholeNumber(parts[2]);
-        if (!slot || *slot >= it->second->animalParents.size()) {
-            return {std::nullopt, "no slot \"" + parts[2] + "\" in the " + parts[1] + " enclosure"};
-        }
-        const AnimalHUD* bar = it->second->GetAnimalView(static_cast<int>(*slot)).AnimalHUD();
-        if (!bar) {
-            return {std::nullopt, "the animal in slot " + parts[2] + " has no health bar"};
-        }
-        const auto& control = parts[0] == "feed" ? bar->feedButton : bar->healButton;
-        return onScreen(control ? &control->GetGameObject() : nullptr, "the " + parts[0] + " button");
-    }
-    if (!b.catalogue) {
-        return {std::nullopt, "there is no popup catalogue"};
-    }
-    if (target == "close") {
-        engine::Popup* top = b.catalogue->Topmost();
-        if (!top) {
-            return {std::nullopt, "no popup is open"};
-        }
-        engine::Button* close = top->FindButton("close");
-        if (!close) {
-            close = top->FindButton("ok");
-        }
-        return onScreen(close ? &close->GetGameObject() : nullptr,
-                        "the close control of \"" + top->Name() + "\"");
-    }
-    if (parts[0] == "popup" && (parts.size() == 3 || parts.size() == 4)) {
-        if (!b.catalogue->Contains(parts[1])) {
-            return {std::nullopt, "no popup named \"" + parts[1] + "\""};
-        }
-        const auto index = parts.size() == 4 ? ParseWholeNumber(parts[3]) : std::optional<std::uint64_t>(0);
-        if (!index) {
-            return {std::nullopt, "\"" + parts[3] + "\" is not a button number"};
-        }
-        engine::Popup* popup = b.catalogue->FindLive(parts[1]);
-        if (!popup || popup->IsHidden()) {
-            return {std::nullopt, "the popup \"" + parts[1] + "\" is not open"};
-        }
-        engine::Button* control = popup->FindButton(parts[2], static_cast<std::size_t>(*index));
-        return onScreen(control ? &control->GetGameObject() : nullptr,
-                        "the button \"" + parts[2] + "\" of \"" + parts[1] + "\"");
-    }
-    return {std::nullopt, "unknown target \"" + target + "\""};
 }
 
 } // namespace zoo

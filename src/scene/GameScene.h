@@ -19,6 +19,7 @@ class Application;
 class Button;
 class Camera;
 class GameObject;
+class PopupCatalogue;
 } // namespace engine
 
 namespace platform {
@@ -69,17 +70,14 @@ public:
     // program, or the source tree the program was built from.
     static std::filesystem::path FindContentFolder(const std::filesystem::path& programPath);
 
-    // Where a scripted tap on a named target lands, in screen pixels (origin bottom-left); nullopt
-    // with a reason when the target is unknown or not on screen.
-    struct TargetPoint {
-        std::optional<engine::Vector2> point;
-        std::string problem;
-    };
-    TargetPoint Locate(const std::string& target) const;
-
     // A control that scripted play taps by name ("box", "claim", "next", "leave", "ad:close" ...);
-    // nullptr for another name.
+    // nullptr for another name or a control that is gone.
     engine::Button* Control(std::string_view name) const;
+    bool IsControlName(std::string_view name) const;
+    // The enclosure view of a species, nullptr when the layout has none.
+    EnclosureView* Enclosure(AnimalKind kind) const;
+    const engine::Camera& MainCamera() const;
+    const engine::PopupCatalogue& Catalogue() const;
 
 private:
     std::unique_ptr<engine::Scene> scene;

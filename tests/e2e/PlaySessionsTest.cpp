@@ -137,8 +137,8 @@ TEST(PlaySessions, FillingIslandZeroOpensIslandOneWithTheGuidesTwoLines) {
         EXPECT_EQ(SavedEnclosure(saved, kind).enclosedAnimals, (std::set<std::int32_t>{0, 1, 2}));
     }
     // The camera looks at island 1 now.
-    EXPECT_TRUE(driver.Session().Scene().Locate("enclosure:Alpaca").point);
-    EXPECT_TRUE(driver.Session().Scene().Locate("enclosure:Turtle").point);
+    EXPECT_TRUE(driver.Session().Locate("enclosure:Alpaca").point);
+    EXPECT_TRUE(driver.Session().Locate("enclosure:Turtle").point);
 }
 
 TEST(PlaySessions, TheLastBoxBringsTheCountdownAndEightHoursBringFiveBoxes) {
@@ -317,5 +317,5 @@ TEST(PlaySessions, AfterTheLastIslandTheBoxIsComingSoon) {
     EXPECT_EQ(saved.foodCount, 3);
     EXPECT_EQ(SavedEnclosure(saved, AnimalKind::Turtle).enclosedAnimals, (std::set<std::int32_t>{0, 1, 2}));
     // A game past island 1 still looks at island 1.
-    EXPECT_TRUE(driver.Session().Scene().Locate("enclosure:Turtle").point);
+    EXPECT_TRUE(driver.Session().Locate("enclosure:Turtle").point);
 }

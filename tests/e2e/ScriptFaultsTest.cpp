@@ -1,6 +1,6 @@
 // Scripted play is how we test the game, so a mistyped script must stop with the line at fault
 // instead of passing or failing somewhere else.
-#include "scene/ScriptRunner.h"
+#include "session/ScriptRunner.h"
 #include "support/GameDriver.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
 #include "engine/AtomicFile.h"
 #include "render/OffscreenRenderer.h"
 #include "scene/ContentError.h"
-#include "scene/GameSession.h"
-#include "scene/ScriptRunner.h"
+#include "session/GameSession.h"
+#include "session/ScriptRunner.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "engine/Json.h"
 #include "engine/SettableClock.h"
 #include "platform/AnalyticsService.h"
-#include "scene/ScriptRunner.h"
+#include "session/ScriptRunner.h"
 #include "services/NotificationsManager.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"

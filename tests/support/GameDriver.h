@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/DateTime.h"
-#include "scene/GameSession.h"
+#include "session/GameSession.h"
 #include "state/AnimalKind.h"
 #include "state/sGameData.h"
 

@@ -11,7 +11,7 @@
 #include "platform/DeveloperConsole.h"
 #include "platform/MemoryAnalyticsSink.h"
 #include "scene/GameScene.h"
-#include "scene/GameSession.h"
+#include "session/GameSession.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
@@ -265,7 +265,7 @@ void SoakBot::Step() {
 void SoakBot::TapTarget() {
     std::map<std::string, std::vector<std::pair<std::string, engine::Vector2>>> groups;
     for (const std::string& target : targets) {
-        const GameScene::TargetPoint located = session->Scene().Locate(target);
+        const ScreenTarget located = session->Locate(target);
         if (located.point) {
             groups[GroupOf(target)].emplace_back(target, *located.point);
         }

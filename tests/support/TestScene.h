@@ -11,7 +11,7 @@
 #include "engine/Vector3.h"
 #include "platform/AdMediation.h"
 #include "platform/MemoryAnalyticsSink.h"
-#include "scene/GameSession.h"
+#include "session/GameSession.h"
 #include "state/AnimalKind.h"
 
 #include <cstdint>

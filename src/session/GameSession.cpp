@@ -1,4 +1,4 @@
-#include "scene/GameSession.h"
+#include "session/GameSession.h"
 
 #include "engine/AddressOpener.h"
 #include "engine/Application.h"
@@ -17,7 +17,7 @@
 #include "platform/AdMediation.h"
 #include "platform/AnalyticsService.h"
 #include "platform/DeveloperConsole.h"
-#include "scene/ScriptNumbers.h"
+#include "session/ScriptNumbers.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 
@@ -139,6 +139,10 @@ void GameSession::Release(engine::Vector2 screen) {
         InputOf(Scene()).ReleaseFinger(0, screen);
         fingerDown = false;
     }
+}
+
+ScreenTarget GameSession::Locate(const std::string& target) {
+    return LocateTarget(Scene(), target);
 }
 
 void GameSession::Pause(bool paused) {

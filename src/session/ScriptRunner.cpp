@@ -1,12 +1,12 @@
-#include "scene/ScriptRunner.h"
+#include "session/ScriptRunner.h"
 
 #include "engine/DateTime.h"
 #include "engine/Random.h"
 #include "engine/SettableClock.h"
 #include "engine/Utf8.h"
 #include "platform/DeveloperConsole.h"
-#include "scene/GameSession.h"
-#include "scene/ScriptNumbers.h"
+#include "session/GameSession.h"
+#include "session/ScriptNumbers.h"
 #include "state/AnimalKind.h"
 
 #include <cmath>
@@ -408,7 +408,7 @@ bool ScriptRunner::Holds(const std::string& text, std::string& actual, std::stri
 }
 
 void ScriptRunner::Tap(const std::string& target) {
-    const auto located = session.Scene().Locate(target);
+    const auto located = session.Locate(target);
     if (!located.point) {
         Bad("cannot tap " + Quote(target) + ": " + Printable(located.problem, ProblemBytes));
     }
@@ -419,7 +419,7 @@ void ScriptRunner::Tap(const std::string& target) {
 }
 
 void ScriptRunner::Drag(const std::string& target, float dx, float dy) {
-    const auto located = session.Scene().Locate(target);
+    const auto located = session.Locate(target);
     if (!located.point) {
         Bad("cannot drag " + Quote(target) + ": " + Printable(located.problem, ProblemBytes));
     }

@@ -4,6 +4,7 @@
 #include "engine/SettableClock.h"
 #include "engine/Vector2.h"
 #include "scene/GameScene.h"
+#include "session/ScreenTargets.h"
 
 #include <filesystem>
 #include <functional>
@@ -74,6 +75,9 @@ public:
     void Release(engine::Vector2 screen);
     void Pause(bool paused);
     void Focus(bool focused);
+
+    // Where a scripted tap on a named target lands (see ScreenTargets.h).
+    ScreenTarget Locate(const std::string& target);
 
     // A game value by the names scripted play uses (boxes, food, island, step, animals KIND,
     // health KIND SLOT, popup NAME, focused, dialogue); throws std::invalid_argument for an unknown

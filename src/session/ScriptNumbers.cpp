@@ -1,4 +1,4 @@
-#include "scene/ScriptNumbers.h"
+#include "session/ScriptNumbers.h"
 
 #include <charconv>
 #include <cmath>
