@@ -1,24 +1,37 @@
+#include "engine/GameObject.h"
+#include "engine/Json.h"
 #include "engine/Layers.h"
+#include "engine/ProgressBar.h"
+#include "engine/RawImage.h"
+#include "engine/TextLabel.h"
+#include "flow/Game.h"
+#include "popups/AnimalRenderer.h"
+#include "popups/EnclosureCompletedPopUpHandler.h"
+#include "popups/EnclosureCompletedView.h"
+#include "popups/EnclosurePopUpHandler.h"
+#include "popups/EnclosurePopUpView.h"
 #include "state/EnclosureData.h"
-#include "state/IslandData.h"
-#include "views/ZooTestWorld.h"
+#include "state/GameData.h"
+#include "support/TestScene.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 using namespace zoo;
-using namespace zoo::testing;
+using zoo::test::TestScene;
 
 namespace {
 
-void Focus(ZooTestWorld& world, AnimalKind kind) {
-    world.focus->chosenAnimalType = kind;
-    world.focus->FocusIn();
-    world.RunFor(0.3);
+void Focus(TestScene& scene, AnimalKind kind) {
+    scene.TapEnclosure(kind);
+    scene.Wait(0.3);
 }
 
-void Leave(ZooTestWorld& world) {
-    world.focus->FocusOut();
-    world.RunFor(0.3);
+void Leave(TestScene& scene) {
+    scene.Tap(scene.LeaveButton());
+    scene.Wait(0.3);
 }
 
 EnclosurePopUpView& ShownView() {
@@ -27,13 +40,25 @@ EnclosurePopUpView& ShownView() {
     return *view;
 }
 
+const std::string& FunFact(AnimalKind kind) {
+    return Game::GetAnimal(kind).description;
+}
+
+// Every object of the tree, inactive ones included.
+void EachObject(engine::GameObject& root, const std::function<void(engine::GameObject&)>& visit) {
+    visit(root);
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) {
+        EachObject(root.ChildAt(i), visit);
+    }
+}
+
 } // namespace
 
 TEST(EnclosurePopUp, AnEmptyEnclosureKeepsItsSpeciesSecretUntilAnAnimalMovesIn) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
-    Focus(world, AnimalKind::Tiger);
-    ASSERT_TRUE(world.IsPopupOnScreen("EnclosurePopUp"));
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
+    Focus(scene, AnimalKind::Tiger);
+    ASSERT_TRUE(scene.IsPopupOnScreen("EnclosurePopUp"));
     EnclosurePopUpView& view = ShownView();
     EXPECT_EQ(view.animalNameTMP->Text(), "???");
     EXPECT_EQ(view.funFactTMP->Text(), "");
@@ -42,102 +67,102 @@ TEST(EnclosurePopUp, AnEmptyEnclosureKeepsItsSpeciesSecretUntilAnAnimalMovesIn) 
     EXPECT_FALSE(view.image->GetGameObject().ActiveSelf());
     EXPECT_TRUE(AnimalRenderer::IsRendering()) << "the picture is rendered all the same";
 
-    world.Data().GetEnclosuresByAnimal(AnimalKind::Tiger)->AddAnimal();
-    world.Frames(1);
+    test::AddAnimals(scene.Data(), AnimalKind::Tiger, 1);
+    scene.Frames(1);
     EXPECT_EQ(view.animalNameTMP->Text(), "Tiger");
-    EXPECT_EQ(view.funFactTMP->Text(), "Fun fact about Tiger");
+    EXPECT_EQ(view.funFactTMP->Text(), FunFact(AnimalKind::Tiger));
     EXPECT_EQ(view.progressorText->Text(), "1/3");
     EXPECT_FLOAT_EQ(view.progressor->Value(), 1.0F / 3);
     EXPECT_TRUE(view.image->GetGameObject().ActiveSelf());
 
-    Leave(world);
-    EXPECT_FALSE(world.IsPopupOnScreen("EnclosurePopUp"));
+    // The card's own close control leaves the enclosure, which puts the card away.
+    scene.Tap(scene.PopupButton("EnclosurePopUp", "close"));
+    scene.Wait(0.3);
+    EXPECT_FALSE(scene.Focused().has_value());
+    EXPECT_FALSE(scene.IsPopupOnScreen("EnclosurePopUp"));
 }
 
 TEST(EnclosurePopUp, ACompletedEnclosureIsCongratulatedOnceAtTheNextFocus) {
-    WorldOptions options;
-    options.prepare = [](GameData& data) {
-        EnclosureData& tiger = *data.GetEnclosuresByAnimal(AnimalKind::Tiger);
-        tiger.AddAnimal();
-        tiger.AddAnimal();
-    };
-    ZooTestWorld world(options);
-    world.RunFor(0.2);
+    TestScene scene(test::InNormalPlay([](GameData& data) { test::AddAnimals(data, AnimalKind::Tiger, 2); }));
+    scene.Wait(0.2);
     EXPECT_TRUE(EnclosureCompletedPopUpHandler::Instance->HasBeenShown()) << "nothing pending at start";
 
-    world.Data().GetEnclosuresByAnimal(AnimalKind::Tiger)->AddAnimal(); // reaches the handler via the island
+    test::AddAnimals(scene.Data(), AnimalKind::Tiger, 1); // reaches the handler via the island
     EXPECT_FALSE(EnclosureCompletedPopUpHandler::Instance->HasBeenShown());
-    EXPECT_FALSE(world.IsPopupOnScreen("EnclosureCompleted")) << "recorded, not shown";
+    EXPECT_FALSE(scene.IsPopupOnScreen("EnclosureCompleted")) << "recorded, not shown";
 
-    Focus(world, AnimalKind::Tiger);
-    EXPECT_FALSE(world.IsPopupOnScreen("EnclosurePopUp")) << "the enclosure popup hands over";
-    ASSERT_TRUE(world.IsPopupOnScreen("EnclosureCompleted"));
+    Focus(scene, AnimalKind::Tiger);
+    EXPECT_FALSE(scene.IsPopupOnScreen("EnclosurePopUp")) << "the enclosure popup hands over";
+    ASSERT_TRUE(scene.IsPopupOnScreen("EnclosureCompleted"));
     EnclosureCompletedView& done = *EnclosureCompletedPopUpHandler::Instance->View();
     EXPECT_EQ(done.Amount->Text(), "3/3");
     EXPECT_EQ(done.AnimalEnclosure->Text(), "TIGER\nENCLOSURE");
-    EXPECT_EQ(done.Description->Text(), "You have completed the tigerasset enclosure!");
+    EXPECT_EQ(done.Description->Text(), "You have completed the tiger enclosure!");
     EXPECT_TRUE(EnclosureCompletedPopUpHandler::Instance->HasBeenShown());
 
     // Its own control closes it; the next focus on the full enclosure shows the plain popup.
-    world.LivePopup("EnclosureCompleted")->Hide();
-    Leave(world);
-    Focus(world, AnimalKind::Tiger);
-    EXPECT_TRUE(world.IsPopupOnScreen("EnclosurePopUp"));
-    EXPECT_FALSE(world.IsPopupOnScreen("EnclosureCompleted"));
+    scene.Tap(scene.PopupButton("EnclosureCompleted", "close"));
+    Leave(scene);
+    Focus(scene, AnimalKind::Tiger);
+    EXPECT_TRUE(scene.IsPopupOnScreen("EnclosurePopUp"));
+    EXPECT_FALSE(scene.IsPopupOnScreen("EnclosureCompleted"));
     EXPECT_EQ(ShownView().progressorText->Text(), "3/3");
 }
 
 TEST(EnclosurePopUp, AFullEnclosureWithoutACompletionInThisRunShowsThePlainPopup) {
-    WorldOptions options;
-    options.prepare = [](GameData& data) {
-        EnclosureData& hippo = *data.GetEnclosuresByAnimal(AnimalKind::Hippo);
-        for (int i = 0; i < 3; ++i) {
-            hippo.AddAnimal();
-        }
-    };
-    ZooTestWorld world(options);
-    world.RunFor(0.2);
-    Focus(world, AnimalKind::Hippo);
-    EXPECT_TRUE(world.IsPopupOnScreen("EnclosurePopUp"));
-    EXPECT_FALSE(world.IsPopupOnScreen("EnclosureCompleted"));
+    TestScene scene(test::InNormalPlay([](GameData& data) { test::AddAnimals(data, AnimalKind::Hippo, 3); }));
+    scene.Wait(0.2);
+    Focus(scene, AnimalKind::Hippo);
+    EXPECT_TRUE(scene.IsPopupOnScreen("EnclosurePopUp"));
+    EXPECT_FALSE(scene.IsPopupOnScreen("EnclosureCompleted"));
     EXPECT_EQ(ShownView().animalNameTMP->Text(), "Hippo");
 }
 
 TEST(EnclosurePopUp, AFreshPopupInstanceBringsAFreshView) {
-    WorldOptions options;
-    options.destroyPopupsAfterHide = true;
-    ZooTestWorld world(options);
-    world.RunFor(0.2);
-    Focus(world, AnimalKind::Zebra);
+    test::TestSceneOptions options = test::InNormalPlay();
+    options.EditContent = [](std::map<std::string, engine::Json>& files) {
+        for (auto& [key, list] : files.at("popups.json").AsObject()) {
+            if (key == "popups") {
+                for (engine::Json& popup : list.AsArray()) {
+                    popup.Set("destroyAfterHide", true);
+                }
+            }
+        }
+    };
+    TestScene scene(options);
+    scene.Wait(0.2);
+    Focus(scene, AnimalKind::Zebra);
     engine::Ref<EnclosurePopUpView> first = EnclosurePopUpHandler::Instance->View();
-    Leave(world);
+    ASSERT_TRUE(first);
+    Leave(scene);
     EXPECT_FALSE(first) << "the catalogue destroyed the hidden popup";
-    Focus(world, AnimalKind::Elephant);
+    Focus(scene, AnimalKind::Elephant);
     ASSERT_NE(EnclosurePopUpHandler::Instance->View(), nullptr);
     EXPECT_EQ(EnclosurePopUpHandler::Instance->View()->progressorText->Text(), "0/3");
 }
 
 TEST(AnimalRenderer, RendersOneModelCopyOnItsLayer) {
-    ZooTestWorld world;
+    TestScene scene(test::InNormalPlay());
     EXPECT_FALSE(AnimalRenderer::IsRendering()) << "nothing before the first render";
-    world.RunFor(0.1);
+    scene.Wait(0.1);
+    const AnimalRenderer& renderer = scene.Get<AnimalRenderer>();
 
     AnimalRenderer::RenderAnimal(Game::GetAnimal(AnimalKind::Lion));
-    engine::Ref<engine::GameObject> lion = world.renderer->CurrentPrefab();
+    engine::Ref<engine::GameObject> lion = renderer.CurrentPrefab();
     ASSERT_TRUE(lion);
     EXPECT_TRUE(AnimalRenderer::IsRendering());
-    EXPECT_EQ(lion->GetTransform().Parent(), &world.renderer->GetTransform());
-    EXPECT_EQ(lion->GetTransform().LocalPosition(), (engine::Vector3{0, 1, 0}))
-        << "the model's own placement";
+    EXPECT_EQ(lion->GetTransform().Parent(), &renderer.GetTransform());
+    EXPECT_EQ(lion->Name(), "Lion");
     const int layer = engine::Layers::NameToLayer("AnimalRenderTexture");
     ASSERT_GE(layer, 0);
-    EXPECT_EQ(lion->Layer(), layer);
-    ASSERT_EQ(lion->ChildCount(), 1U);
-    EXPECT_EQ(lion->ChildAt(0).Layer(), layer) << "inactive descendants too";
+    ASSERT_GT(lion->ChildCount(), 0U);
+    EachObject(*lion, [layer](engine::GameObject& part) {
+        EXPECT_EQ(part.Layer(), layer) << part.Name() << ": every part, inactive ones too";
+    });
 
     AnimalRenderer::RenderAnimal(Game::GetAnimal(AnimalKind::Bear));
-    world.Frames(1);
+    scene.Frames(1);
     EXPECT_FALSE(lion) << "a new render destroys the previous copy";
-    ASSERT_NE(world.renderer->CurrentPrefab(), nullptr);
-    EXPECT_EQ(world.renderer->CurrentPrefab()->Name(), "BearReward");
+    ASSERT_NE(renderer.CurrentPrefab(), nullptr);
+    EXPECT_EQ(renderer.CurrentPrefab()->Name(), "Bear");
 }

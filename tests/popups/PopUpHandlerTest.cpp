@@ -1,10 +1,22 @@
+#include "popups/PopUpHandler.h"
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Input.h"
 #include "engine/LogCapture.h"
-#include "views/ZooTestWorld.h"
+#include "engine/PointerRouter.h"
+#include "engine/Popup.h"
+#include "engine/PopupCatalogue.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "support/BareScene.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace zoo;
-using namespace zoo::testing;
+using zoo::test::TestScene;
 
 namespace {
 
@@ -20,7 +32,8 @@ public:
     engine::Popup* Held() const { return popUp.Get(); }
 };
 
-// A canvas with a router and a popup catalogue holding "Test" (and "Other").
+// The handler base that every popup handler of the game inherits, on a scene of its own: a canvas with
+// a router and a popup catalogue holding "Test" (and "Other"), popups that are only rectangles.
 struct PopupScene {
     engine::Scene scene;
     engine::PopupCatalogue* catalogue = nullptr;
@@ -32,7 +45,7 @@ struct PopupScene {
         engine::GameObject& ui = scene.CreateGameObject("UI");
         ui.AddComponent<engine::Canvas>();
         ui.AddComponent<engine::PointerRouter>();
-        engine::GameObject& popups = Ui(scene, "Popups", ui.GetTransform(), {}, {1080, 1920});
+        engine::GameObject& popups = test::UiObject(scene, "Popups", ui.GetTransform(), {}, {1080, 1920});
         catalogue = &popups.AddComponent<engine::PopupCatalogue>();
         engine::PopupSettings settings;
         settings.DestroyAfterHide = destroyAfterHide;
@@ -50,8 +63,8 @@ struct PopupScene {
     }
 
     void RunFor(double seconds) {
-        for (double t = 0; t < seconds; t += FrameSeconds) {
-            scene.Step(FrameSeconds);
+        for (double t = 0; t < seconds; t += TestScene::FrameSeconds) {
+            scene.Step(TestScene::FrameSeconds);
         }
     }
 };
@@ -69,7 +82,7 @@ TEST(PopUpHandler, ASecondHandlerOfATypeDestroysItsOwnObject) {
     extra.AddComponent<TestPopUpHandler>();
     EXPECT_EQ(TestPopUpHandler::postAwakes, 2) << "the duplicate runs PostAwake once before it goes";
     EXPECT_EQ(TestPopUpHandler::Instance.Get(), first);
-    popups.RunFor(FrameSeconds);
+    popups.RunFor(TestScene::FrameSeconds);
     EXPECT_FALSE(extraRef) << "its scene object is destroyed";
     EXPECT_EQ(TestPopUpHandler::Instance.Get(), first);
 }
@@ -138,7 +151,8 @@ TEST(PopUpHandler, AMissingPopupFailsTheShowAndTheNextShowLooksUpAgain) {
 
     // Through the frame loop the error ends the operation, not the game.
     engine::LogCapture log;
-    engine::Button& button = UiButton(popups.scene, "Open", popups.scene.Find("UI")->GetTransform(), {0, 0});
+    engine::Button& button =
+        test::UiButton(popups.scene, "Open", popups.scene.Find("UI")->GetTransform(), {0, 0});
     bool after = false;
     button.OnClick.Add([&handler, &after] {
         handler.ShowPopUp();
@@ -147,7 +161,7 @@ TEST(PopUpHandler, AMissingPopupFailsTheShowAndTheNextShowLooksUpAgain) {
     engine::Input& input = *popups.scene.FindObjectOfType<engine::Input>();
     input.PressFinger(0, {540, 960});
     input.ReleaseFinger(0, {540, 960});
-    popups.RunFor(FrameSeconds * 2);
+    popups.RunFor(TestScene::FrameSeconds * 2);
     EXPECT_FALSE(after) << "the rest of the caller's steps do not run";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Where the f is Pop Up???"));
 
@@ -157,22 +171,4 @@ TEST(PopUpHandler, AMissingPopupFailsTheShowAndTheNextShowLooksUpAgain) {
     handler.ShowPopUp();
     ASSERT_NE(handler.Held(), nullptr);
     EXPECT_TRUE(handler.Held()->IsShowing());
-}
-
-TEST(StatusPopUps, NamesOfTheHandlersPopups) {
-    PopupScene popups;
-    popups.catalogue->Register("NoFood", engine::Template("NoFood", [](engine::GameObject& root) {
-                                   root.AddComponent<engine::RectTransform>().Stretch();
-                               }));
-    popups.catalogue->Register("NoVideos", engine::Template("NoVideos", [](engine::GameObject& root) {
-                                   root.AddComponent<engine::RectTransform>().Stretch();
-                               }));
-    popups.handlers->AddComponent<NoFoodPopUpHandler>();
-    popups.handlers->AddComponent<NoVideoPopUpHandler>();
-    NoFoodPopUpHandler::Instance->ShowPopUp();
-    NoVideoPopUpHandler::Instance->ShowPopUp();
-    ASSERT_NE(popups.catalogue->FindLive("NoFood"), nullptr);
-    EXPECT_TRUE(popups.catalogue->FindLive("NoFood")->IsShowing());
-    ASSERT_NE(popups.catalogue->FindLive("NoVideos"), nullptr);
-    EXPECT_TRUE(popups.catalogue->FindLive("NoVideos")->IsShowing());
 }

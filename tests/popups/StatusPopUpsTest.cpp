@@ -1,10 +1,23 @@
 #include "engine/LogCapture.h"
-#include "views/ZooTestWorld.h"
+#include "engine/Popup.h"
+#include "engine/PopupCatalogue.h"
+#include "engine/TextLabel.h"
+#include "engine/TimeSpan.h"
+#include "popups/FeedAnimalsPopUpHandler.h"
+#include "popups/FeedAnimalsView.h"
+#include "popups/IslandCompleteView.h"
+#include "popups/IslandCompletedPopUpHandler.h"
+#include "popups/NoBoxesPopUpHandler.h"
+#include "popups/NoBoxesView.h"
+#include "popups/NoFoodPopUpHandler.h"
+#include "popups/NoVideoPopUpHandler.h"
+#include "state/GameData.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
 using namespace zoo;
-using namespace zoo::testing;
+using zoo::test::TestScene;
 
 namespace {
 
@@ -17,8 +30,8 @@ NoBoxesView& NoBoxes() {
 } // namespace
 
 TEST(NoBoxesPopUp, CountsDownTheHoursPartAndClosesItselfAtTheRefill) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
     struct Case {
         engine::TimeSpan left;
         const char* text;
@@ -26,90 +39,103 @@ TEST(NoBoxesPopUp, CountsDownTheHoursPartAndClosesItselfAtTheRefill) {
     for (const Case& c :
          {Case{engine::TimeSpan(1, 2, 3), "01:02:03"}, Case{engine::TimeSpan(1, 2, 0, 0), "02:00:00"}}) {
         SCOPED_TRACE(c.text);
-        world.Frames(1);
-        NoBoxesPopUpHandler::Instance->ShowPopUp(world.clock.UtcNow() + c.left);
-        world.Frames(1);
+        // Half a second over: the countdown drops the fraction, and the frames move the clock on.
+        NoBoxesPopUpHandler::Instance->ShowPopUp(scene.Clock().UtcNow() + c.left +
+                                                 engine::TimeSpan::FromSeconds(0.5));
+        scene.Frames(2);
         EXPECT_EQ(NoBoxes().countdownText->Text(), c.text);
     }
-    ASSERT_TRUE(world.IsPopupOnScreen("NoBoxes"));
+    ASSERT_TRUE(scene.IsPopupOnScreen("NoBoxes"));
 
-    NoBoxesPopUpHandler::Instance->ShowPopUp(world.clock.UtcNow() + engine::TimeSpan(0, 0, 1));
-    world.RunFor(1.3);
-    EXPECT_TRUE(world.LivePopup("NoBoxes")->IsHiding() || world.LivePopup("NoBoxes")->IsHidden())
-        << "the popup closes itself when the refill time has come";
-    world.RunFor(0.3);
-    EXPECT_TRUE(world.LivePopup("NoBoxes")->IsHidden());
+    NoBoxesPopUpHandler::Instance->ShowPopUp(scene.Clock().UtcNow() + engine::TimeSpan(0, 0, 1));
+    scene.Wait(1.3);
+    EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes")) << "the popup closes itself when the refill time has come";
+    scene.Wait(0.3);
+    EXPECT_EQ(scene.PopupStateOf("NoBoxes"), engine::PopupState::Hidden);
 }
 
 TEST(NoBoxesPopUp, ATimeAlreadyPassedClosesOnTheFirstFixedStep) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
-    NoBoxesPopUpHandler::Instance->ShowPopUp(world.clock.UtcNow() - engine::TimeSpan(0, 5, 0));
-    world.Frames(2);
-    EXPECT_FALSE(world.IsPopupOnScreen("NoBoxes"));
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
+    NoBoxesPopUpHandler::Instance->ShowPopUp(scene.Clock().UtcNow() - engine::TimeSpan(0, 5, 0));
+    scene.Frames(2);
+    EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes"));
     EXPECT_NE(NoBoxes().countdownText->Text().front(), '-') << "never a negative time";
 }
 
 TEST(NoBoxesPopUp, ItsButtonIsReplacedNotAddedAndLeadsToTheOfferWall) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
-    const engine::DateTime refill = world.clock.UtcNow() + engine::TimeSpan(3, 0, 0);
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
+    const engine::DateTime refill = scene.Clock().UtcNow() + engine::TimeSpan(3, 0, 0);
     NoBoxesPopUpHandler::Instance->ShowPopUp(refill);
     int earlier = 0;
     NoBoxes().OnButtonClicked = [&earlier] { ++earlier; };
     NoBoxesPopUpHandler::Instance->ShowPopUp(refill);
-    world.RunFor(0.3);
+    scene.Wait(0.3);
 
-    world.Tap(NoBoxes().button->GetGameObject());
+    scene.Tap(scene.PopupButton("NoBoxes", "offers"));
 
     EXPECT_EQ(earlier, 0) << "showing again replaced the action";
-    EXPECT_FALSE(world.IsPopupOnScreen("NoBoxes"));
-    EXPECT_TRUE(world.IsPopupOnScreen("OfferWall"));
+    EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes"));
+    EXPECT_TRUE(scene.IsPopupOnScreen("OfferWall"));
+}
+
+TEST(StatusPopUps, EachHandlerShowsItsOwnPopup) {
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
+    NoFoodPopUpHandler::Instance->ShowPopUp();
+    NoVideoPopUpHandler::Instance->ShowPopUp();
+    EXPECT_EQ(scene.PopupStateOf("NoFood"), engine::PopupState::Showing);
+    EXPECT_EQ(scene.PopupStateOf("NoVideos"), engine::PopupState::Showing);
 }
 
 TEST(FeedAnimalsPopUp, ItsButtonRaisesTheHandlersCallbackOnceHoweverOftenItWasShown) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
     int clicks = 0;
     FeedAnimalsPopUpHandler::Instance->OnButtonClick.Add([&clicks] { ++clicks; });
     FeedAnimalsPopUpHandler::Instance->ShowPopUp();
-    world.RunFor(0.3);
+    scene.Wait(0.3);
     FeedAnimalsPopUpHandler::Instance->HidePopUp();
-    world.RunFor(0.3);
+    scene.Wait(0.3);
     FeedAnimalsPopUpHandler::Instance->ShowPopUp(); // the same, kept popup instance
-    world.RunFor(0.3);
-    ASSERT_NE(FeedAnimalsPopUpHandler::Instance->View(), nullptr);
-    world.Tap(FeedAnimalsPopUpHandler::Instance->View()->Button->GetGameObject());
+    scene.Wait(0.3);
+    scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(world.IsPopupOnScreen("FeedAnimals")) << "the game controller's listener hides it";
+    EXPECT_FALSE(scene.IsPopupOnScreen("FeedAnimals")) << "the game controller's listener hides it";
+    EXPECT_EQ(scene.Focused(), AnimalKind::Zebra) << "and goes to the hungry animals";
 }
 
 TEST(IslandCompletedPopUp, ItsButtonHidesItLogsAndMovesOnOnce) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
     engine::LogCapture log;
     int moves = 0;
     IslandCompletedPopUpHandler::Instance->OnNextIsland.Add([&moves] { ++moves; });
     IslandCompletedPopUpHandler::Instance->OnIslandFinished();
-    world.RunFor(0.3);
+    scene.Wait(0.3);
     IslandCompletedPopUpHandler::Instance->ShowPopUp(); // shown again on the same popup instance
-    world.RunFor(0.3);
-    ASSERT_TRUE(world.IsPopupOnScreen("IslandCompleted"));
+    scene.Wait(0.3);
+    ASSERT_TRUE(scene.IsPopupOnScreen("IslandCompleted"));
 
-    world.Tap(IslandCompletedPopUpHandler::Instance->View()->button->GetGameObject());
-    EXPECT_FALSE(world.IsPopupOnScreen("IslandCompleted"));
+    scene.Tap(scene.PopupButton("IslandCompleted", "next"));
+    EXPECT_FALSE(scene.IsPopupOnScreen("IslandCompleted"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Plain, "WorldUnlocked"));
     EXPECT_EQ(moves, 1) << "one move per click, however often the popup was shown";
+    EXPECT_EQ(scene.Data().CurrentIslandIndex, 1);
 }
 
-TEST(ComebackSoonPopUp, ItsButtonClosesThePopupItSitsOn) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
-    engine::Popup& popup = *world.catalogue->Get("ComingSoon");
-    popup.Show();
-    world.RunFor(0.3);
-    ASSERT_TRUE(popup.IsVisible());
-    world.Tap(popup.FindButton("close")->GetGameObject());
-    world.RunFor(0.3);
-    EXPECT_TRUE(popup.IsHidden());
+TEST(ComebackSoonPopUp, EachOfItsControlsClosesThePopupItSitsOn) {
+    for (const char* control : {"close", "ok"}) {
+        SCOPED_TRACE(control);
+        TestScene scene(test::InNormalPlay());
+        scene.Wait(0.2);
+        engine::Popup& popup = *engine::PopupCatalogue::Current().Get("ComingSoon");
+        popup.Show();
+        scene.Wait(0.4);
+        ASSERT_TRUE(popup.IsVisible());
+        scene.Tap(scene.PopupButton("ComingSoon", control));
+        scene.Wait(0.3);
+        EXPECT_TRUE(popup.IsHidden());
+    }
 }

@@ -108,6 +108,17 @@ void StarveAnimals(GameData& data, zoo::AnimalKind kind, engine::DateTime now, d
         static_cast<std::size_t>(enclosure.MaxNumAnimals()), now.AddHours(-hoursAgo)));
 }
 
+TestSceneOptions InNormalPlay(std::function<void(GameData&)> prepare) {
+    TestSceneOptions options;
+    options.SavedGame = [prepare = std::move(prepare)](GameData& data) {
+        data.TutorialStep = 8;
+        if (prepare) {
+            prepare(data);
+        }
+    };
+    return options;
+}
+
 TestScene::TestScene(TestSceneOptions options) : dataFolder(MakeFolder("zoo-scene-")) {
     stderrWasEnabled = engine::Log::StderrEnabled();
     SessionOptions session;

@@ -77,6 +77,9 @@ void AddAnimals(GameData& data, zoo::AnimalKind kind, int count);
 // Every slot of the species' enclosure runs out of life `hoursAgo` hours before `now`.
 void StarveAnimals(GameData& data, zoo::AnimalKind kind, engine::DateTime now, double hoursAgo);
 
+// A saved game past the onboarding (step 8), changed further by `prepare` when given.
+TestSceneOptions InNormalPlay(std::function<void(GameData&)> prepare = {});
+
 // The scene players get, headless: built by the game's own builders from content/ (or from a copy
 // changed by EditContent) through GameSession, with a saved game written first when the options ask
 // for one, a settable clock that moves with the frames, the seeded random source, memory

@@ -1,13 +1,26 @@
 #include "views/AnimalView.h"
 
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "scene/ControllerLibrary.h"
 #include "state/EnclosureData.h"
+#include "state/GameData.h"
+#include "support/BareScene.h"
+#include "support/TestScene.h"
 #include "views/AnimalHUD.h"
-#include "views/ZooTestWorld.h"
+#include "views/EnclosureView.h"
+#include "views/HUDCanvas.h"
 
 #include <gtest/gtest.h>
 
 using namespace zoo;
-using namespace zoo::testing;
+using zoo::test::TestScene;
+using zoo::test::UiButton;
+using zoo::test::UiObject;
 
 namespace {
 
@@ -32,8 +45,8 @@ struct LoneAnimal {
                     engine::Scene& s = root.GetScene();
                     root.AddComponent<engine::RectTransform>();
                     auto& bar = root.AddComponent<AnimalHUD>();
-                    engine::GameObject& back = Ui(s, "Back", root.GetTransform());
-                    bar.image = &Ui(s, "Fill", back.GetTransform()).AddComponent<engine::Image>();
+                    engine::GameObject& back = UiObject(s, "Back", root.GetTransform());
+                    bar.image = &UiObject(s, "Fill", back.GetTransform()).AddComponent<engine::Image>();
                     bar.feedButton = &UiButton(s, "Feed", root.GetTransform(), {0, 40});
                     bar.healButton = &UiButton(s, "Heal", root.GetTransform(), {0, 40});
                 });
@@ -41,13 +54,14 @@ struct LoneAnimal {
             engine::GameObject& slot = scene.CreateGameObject("Slot");
             slot.GetTransform().SetPosition({0, 0, 5});
             if (withAnimator) {
-                animator = &AddAnimator(slot, "Animal", {{}, {}, {"animation"}, clips});
+                animator = &slot.AddComponent<engine::Animator>();
+                animator->SetController(ControllerLibrary::Animal(clips));
             }
             view = &slot.AddComponent<AnimalView>();
             view->animalKind = AnimalKind::Lion;
             view->id = 2;
         }
-        scene.Step(FrameSeconds);
+        scene.Step(TestScene::FrameSeconds);
         view->SetAnimalFX(engine::Template("Flies", [](engine::GameObject&) {}),
                           engine::Template("HealFX", [](engine::GameObject&) {}));
     }
@@ -145,34 +159,39 @@ TEST(AnimalView, FeedAndHealButtonsRaiseTheRequestsWithTheSlot) {
     EXPECT_EQ(fed, (std::vector<std::pair<AnimalKind, int>>{{AnimalKind::Lion, 2}}));
 }
 
-// Through the engine: a dead zebra's bar offers healing; a tap on it reaches the enclosure's request.
+// The start offers to feed the dead zebra, whose bar then offers healing; a tap on it reaches the
+// enclosure's request, and the video it asks for brings the zebra back.
 TEST(AnimalView, TappingHealOnADeadAnimalsBarAsksToHealThatSlot) {
-    WorldOptions options;
-    options.prepare = [](GameData& data) {
-        EnclosureData& zebra = *data.Islands()[0]->Enclosures()[0];
-        zebra.AddAnimal();
-        zebra.AddAnimal();
+    TestScene scene(test::InNormalPlay([](GameData& data) {
+        test::AddAnimals(data, AnimalKind::Zebra, 2);
+        EnclosureData& zebra = *data.GetEnclosuresByAnimal(AnimalKind::Zebra);
         std::vector<engine::DateTime> lives = zebra.AnimalLifeExpiration();
         lives[1] = engine::DateTime(2026, 12, 19, 10, 0, 0, 0, engine::DateTimeKind::Utc); // a day ago
         zebra.SetAnimalLifeExpiration(lives);
-    };
-    ZooTestWorld world(options);
-    world.RunFor(0.5);
-    EnclosureView& zebra = *world.enclosures[0];
+    }));
+    // Long enough for the first rewarded video to load.
+    scene.Wait(2.1);
+    EnclosureView& zebra = scene.Enclosure(AnimalKind::Zebra);
     std::vector<std::pair<AnimalKind, int>> healed;
     zebra.OnAnimalHealed.Add([&healed](AnimalKind k, int i) { healed.emplace_back(k, i); });
 
-    world.focus->chosenAnimalType = AnimalKind::Zebra;
-    world.focus->FocusIn();
-    world.RunFor(1.2);
+    scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
+    ASSERT_EQ(scene.Focused(), AnimalKind::Zebra);
+    scene.Wait(1.2);
 
     AnimalView& dead = zebra.GetAnimalView(1);
     ASSERT_NE(dead.AnimalHUD(), nullptr);
     EXPECT_EQ(dead.GetAnimator()->GetInteger("animation"), 8);
     EXPECT_TRUE(dead.Flies()->ActiveSelf());
     EXPECT_FALSE(dead.AnimalHUD()->feedButton->GetGameObject().ActiveSelf());
-    world.Tap(dead.AnimalHUD()->healButton->GetGameObject());
+    scene.Tap(scene.HealButton(AnimalKind::Zebra, 1));
 
     EXPECT_EQ(healed, (std::vector<std::pair<AnimalKind, int>>{{AnimalKind::Zebra, 1}}));
     EXPECT_TRUE(dead.Heal()->ActiveSelf());
+
+    scene.Wait(6);
+    scene.Tap(scene.AdCloseButton());
+    scene.Wait(0.1);
+    EXPECT_GT(scene.Data().GetEnclosuresByAnimal(AnimalKind::Zebra)->GetAnimalHealth(1), 0);
+    EXPECT_EQ(dead.GetAnimator()->GetInteger("animation"), 0);
 }

@@ -1,11 +1,17 @@
+#include "engine/AnimationClip.h"
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
+#include "engine/FeedbackEffect.h"
+#include "engine/ParticleEffect.h"
+#include "engine/Scene.h"
 #include "views/AnimationEventTriggerFeedbacks.h"
 #include "views/AnimationEventTriggerGeneral.h"
-#include "views/ZooTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
 
 using namespace zoo;
-using namespace zoo::testing;
 
 TEST(AnimationEventTriggerGeneral, AClipEventPlaysAndStopsItsParticles) {
     engine::Scene scene;

@@ -1,7 +1,14 @@
+#include "views/EnclosureView.h"
+
+#include "engine/Animator.h"
+#include "engine/FeedbackEffect.h"
 #include "engine/LogCapture.h"
-#include "state/EnclosureData.h"
+#include "flow/EnclosureCameraHandler.h"
+#include "scene/ControllerLibrary.h"
+#include "state/GameData.h"
+#include "support/TestScene.h"
 #include "views/AnimalView.h"
-#include "views/ZooTestWorld.h"
+#include "views/CanvasOpenBoxView.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -9,7 +16,7 @@
 #include <vector>
 
 using namespace zoo;
-using namespace zoo::testing;
+using zoo::test::TestScene;
 
 namespace {
 
@@ -31,7 +38,7 @@ struct LoneEnclosure {
             for (int i = 0; i < slots; ++i) {
                 engine::GameObject& slot =
                     scene.CreateGameObject("Slot" + std::to_string(i), &object.GetTransform());
-                AddAnimator(slot, "Zebra", {{}, {}, {"animation"}, 9});
+                slot.AddComponent<engine::Animator>().SetController(ControllerLibrary::Animal(9));
                 view->animalParents.push_back(&slot.GetTransform());
             }
             for (auto* mark : {&view->Exclamation, &view->Skull, &view->Food}) {
@@ -59,7 +66,7 @@ struct LoneEnclosure {
     // Enough frames for fixed steps to run.
     void Steps(int frames = 3) {
         for (int i = 0; i < frames; ++i) {
-            scene.Step(FrameSeconds);
+            scene.Step(TestScene::FrameSeconds);
         }
     }
 
@@ -214,37 +221,32 @@ TEST(EnclosureView, CreationMakesOneAnimalViewPerSlotAndForwardsTheirRequests) {
 
 // The finger rules, through the input path: touch selection reports the finger's movement every frame.
 TEST(EnclosureView, AFingerThatMovesLittleZoomsInOneThatDragsDoesNot) {
-    WorldOptions options;
-    options.prepare = [](GameData& data) { data.Islands()[0]->Enclosures()[1]->AddAnimal(); };
-    ZooTestWorld world(options);
-    world.RunFor(1.2);
-    EnclosureView& zebra = *world.enclosures[0];
+    TestScene scene(test::InNormalPlay([](GameData& data) { test::AddAnimals(data, AnimalKind::Tiger, 1); }));
+    scene.Wait(1.2);
+    EnclosureView& zebra = scene.Enclosure(AnimalKind::Zebra);
     const engine::Vector3 at = zebra.GetTransform().Position();
 
-    world.Drag(at, {1.5F, 0});
-    EXPECT_TRUE(world.focus->IsFocused()) << "1.5 pixels in total is a tap";
-    EXPECT_EQ(world.focus->ChosenAnimal(), AnimalKind::Zebra);
-    EXPECT_TRUE(world.overlayUiAnimator->GetBool("Opening"));
+    scene.Drag(at, {1.5F, 0});
+    EXPECT_EQ(scene.Focused(), AnimalKind::Zebra) << "1.5 pixels in total is a tap";
+    EXPECT_TRUE(scene.Get<CanvasOpenBoxView>().uiAnimator->GetBool("Opening"));
     EXPECT_EQ(zebra.FingerMovement(), 0);
 
-    world.focus->FocusOut();
-    world.RunFor(0.3);
-    world.Drag(at, {3, 0});
-    EXPECT_FALSE(world.focus->IsFocused()) << "a drag of 3 pixels never zooms";
+    scene.Tap(scene.LeaveButton());
+    scene.Wait(0.3);
+    scene.Drag(at, {3, 0});
+    EXPECT_FALSE(scene.Focused().has_value()) << "a drag of 3 pixels never zooms";
     EXPECT_EQ(zebra.FingerMovement(), 0);
 
-    world.Drag(at, {1.5F, 0});
-    EXPECT_TRUE(world.focus->IsFocused()) << "the next touch starts again from 0";
+    scene.Drag(at, {1.5F, 0});
+    EXPECT_EQ(scene.Focused(), AnimalKind::Zebra) << "the next touch starts again from 0";
 }
 
 TEST(EnclosureView, ALiftWhileABoxIsOpenDoesNotZoom) {
-    WorldOptions options;
-    options.prepare = [](GameData& data) { data.Islands()[0]->Enclosures()[1]->AddAnimal(); };
-    ZooTestWorld world(options);
-    world.RunFor(1.2);
-    world.Tap(world.boxButton->GetGameObject());
-    ASSERT_TRUE(world.focus->BlockEnclosureFocus());
+    TestScene scene(test::InNormalPlay([](GameData& data) { test::AddAnimals(data, AnimalKind::Tiger, 1); }));
+    scene.Wait(1.2);
+    scene.Tap(scene.BoxButton());
+    ASSERT_TRUE(EnclosureCameraHandler::Instance->BlockEnclosureFocus());
 
-    world.Drag(world.enclosures[0]->GetTransform().Position(), {0, 0});
-    EXPECT_FALSE(world.focus->IsFocused());
+    scene.Drag(scene.Enclosure(AnimalKind::Zebra).GetTransform().Position(), {0, 0});
+    EXPECT_FALSE(scene.Focused().has_value());
 }

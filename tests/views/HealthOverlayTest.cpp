@@ -1,14 +1,22 @@
-#include "state/EnclosureData.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/RectTransform.h"
+#include "engine/Tween.h"
+#include "state/GameData.h"
+#include "support/TestScene.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"
 #include "views/CanvasMapper.h"
+#include "views/EnclosureView.h"
+#include "views/HUDCanvas.h"
 #include "views/LookAtCamera.h"
-#include "views/ZooTestWorld.h"
+#include "views/MapPointer.h"
 
 #include <gtest/gtest.h>
 
 using namespace zoo;
-using namespace zoo::testing;
+using zoo::test::TestScene;
 
 namespace {
 
@@ -23,21 +31,16 @@ engine::Vector3 WorldAt(const engine::Camera& camera, engine::Vector2 screen) {
     return ray.Origin + ray.Direction * 10;
 }
 
-// Zebra and Tiger enclosures with animals in both.
-WorldOptions TwoEnclosures() {
-    WorldOptions options;
-    options.enclosureViews = 2;
-    options.prepare = [](GameData& data) {
-        data.Islands()[0]->Enclosures()[0]->AddAnimal();
-        data.Islands()[0]->Enclosures()[1]->AddAnimal();
-        data.Islands()[0]->Enclosures()[1]->AddAnimal();
-    };
-    return options;
+// A game past the onboarding with a zebra and two tigers.
+test::TestSceneOptions ZebraAndTigers() {
+    return test::InNormalPlay([](GameData& data) {
+        test::AddAnimals(data, AnimalKind::Zebra, 1);
+        test::AddAnimals(data, AnimalKind::Tiger, 2);
+    });
 }
 
-void ZoomInto(ZooTestWorld& world, AnimalKind kind) {
-    world.focus->chosenAnimalType = kind;
-    world.focus->FocusIn();
+const engine::Camera& MainCamera() {
+    return *engine::Camera::Main();
 }
 
 } // namespace
@@ -61,20 +64,20 @@ TEST(CanvasMapper, MapsScreenPointsToOffsetsFromTheCanvasCentre) {
 }
 
 TEST(HUDCanvas, HiddenAtStartAndFadesInAfterTheZoomIn) {
-    ZooTestWorld world(TwoEnclosures());
-    world.RunFor(0.3);
-    engine::CanvasGroup& group = *world.hud->canvasGroup;
+    TestScene scene(ZebraAndTigers());
+    scene.Wait(0.3);
+    const engine::CanvasGroup& group = *scene.Get<HUDCanvas>().canvasGroup;
     EXPECT_EQ(group.Alpha(), 0);
     EXPECT_FALSE(group.Interactable());
     EXPECT_FALSE(group.BlocksTouches());
 
-    ZoomInto(world, AnimalKind::Tiger);
-    world.RunFor(0.4);
+    scene.TapEnclosure(AnimalKind::Tiger);
+    scene.Wait(0.4);
     EXPECT_EQ(group.Alpha(), 0) << "the fade waits 0.5 s";
-    world.RunFor(0.4);
+    scene.Wait(0.4);
     EXPECT_GT(group.Alpha(), 0);
     EXPECT_FALSE(group.Interactable());
-    world.RunFor(0.4);
+    scene.Wait(0.4);
     EXPECT_EQ(group.Alpha(), 1);
     EXPECT_TRUE(group.Interactable());
     EXPECT_TRUE(group.BlocksTouches());
@@ -83,90 +86,94 @@ TEST(HUDCanvas, HiddenAtStartAndFadesInAfterTheZoomIn) {
 TEST(HUDCanvas, ZoomOutDuringTheDelayOrTheFadeHidesAtOnce) {
     for (double zoomedFor : {0.2, 0.8}) {
         SCOPED_TRACE(zoomedFor);
-        ZooTestWorld world(TwoEnclosures());
-        world.RunFor(0.3);
-        engine::CanvasGroup& group = *world.hud->canvasGroup;
-        ZoomInto(world, AnimalKind::Tiger);
-        world.RunFor(zoomedFor);
+        TestScene scene(ZebraAndTigers());
+        scene.Wait(0.3);
+        const HUDCanvas& hud = scene.Get<HUDCanvas>();
+        const engine::CanvasGroup& group = *hud.canvasGroup;
+        scene.TapEnclosure(AnimalKind::Tiger);
+        scene.Wait(zoomedFor);
 
-        world.focus->FocusOut();
+        scene.Tap(scene.LeaveButton());
         EXPECT_EQ(group.Alpha(), 0);
         EXPECT_FALSE(group.Interactable());
         EXPECT_FALSE(group.BlocksTouches());
-        ASSERT_NE(world.hud->tween, nullptr);
-        EXPECT_FALSE(world.hud->tween->IsActive());
-        world.RunFor(1.2);
+        ASSERT_NE(hud.tween, nullptr);
+        EXPECT_FALSE(hud.tween->IsActive());
+        scene.Wait(1.2);
         EXPECT_EQ(group.Alpha(), 0) << "the fade does not continue";
     }
 }
 
 TEST(HUDCanvas, OnlyTheZoomedSpeciesBarsAreShownAndKeptOverTheirAnimals) {
-    ZooTestWorld world(TwoEnclosures());
-    world.RunFor(0.3);
-    EnclosureView& zebra = *world.enclosures[0];
-    EnclosureView& tiger = *world.enclosures[1];
-    ZoomInto(world, AnimalKind::Tiger);
-    world.RunFor(1.2);
+    TestScene scene(ZebraAndTigers());
+    scene.Wait(0.3);
+    const HUDCanvas& hud = scene.Get<HUDCanvas>();
+    EnclosureView& zebra = scene.Enclosure(AnimalKind::Zebra);
+    EnclosureView& tiger = scene.Enclosure(AnimalKind::Tiger);
+    scene.TapEnclosure(AnimalKind::Tiger);
+    scene.Wait(1.2);
 
     for (int slot = 0; slot < 2; ++slot) {
         AnimalView& view = tiger.GetAnimalView(slot);
-        engine::RectTransform* bar = world.hud->BarOf(view);
+        engine::RectTransform* bar = hud.BarOf(view);
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->GetGameObject().ActiveSelf());
         const engine::Vector2 expected =
-            CanvasMapper::WorldToCanvas(*world.hud->canvas, view.HudAnchor()->Position(), *world.mainCamera);
+            CanvasMapper::WorldToCanvas(*hud.canvas, view.HudAnchor()->Position(), MainCamera());
         ExpectNear(bar->AnchoredPosition(), expected, 0.01F);
     }
     // The zebra's view switches its bar on every fixed step; every visible frame hides it again.
-    engine::RectTransform* zebraBar = world.hud->BarOf(zebra.GetAnimalView(0));
+    engine::RectTransform* zebraBar = hud.BarOf(zebra.GetAnimalView(0));
     ASSERT_NE(zebraBar, nullptr);
     for (int frame = 0; frame < 5; ++frame) {
-        world.Frames(1);
+        scene.Frames(1);
         EXPECT_FALSE(zebraBar->GetGameObject().ActiveSelf());
     }
 }
 
 TEST(HUDCanvas, AViewWithoutAnchorFollowsItsSlot) {
-    ZooTestWorld world(TwoEnclosures());
-    AnimalView& view = world.enclosures[0]->GetAnimalView(0);
-    world.Scene().Destroy(view.GetTransform().Find("HUDAnchor")->GetGameObject());
-    world.RunFor(0.3);
+    TestScene scene(ZebraAndTigers());
+    AnimalView& view = scene.Enclosure(AnimalKind::Zebra).GetAnimalView(0);
+    scene.GetScene().Destroy(view.GetTransform().Find("HUDAnchor")->GetGameObject());
+    scene.Wait(0.3);
     // Taken when the view started: an anchor destroyed at once reads as none.
     EXPECT_EQ(view.HudAnchor(), nullptr);
-    ZoomInto(world, AnimalKind::Zebra);
-    world.RunFor(1.2);
+    scene.TapEnclosure(AnimalKind::Zebra);
+    scene.Wait(1.2);
+    const HUDCanvas& hud = scene.Get<HUDCanvas>();
     const engine::Vector2 expected =
-        CanvasMapper::WorldToCanvas(*world.hud->canvas, view.GetTransform().Position(), *world.mainCamera);
-    ExpectNear(world.hud->BarOf(view)->AnchoredPosition(), expected, 0.01F);
+        CanvasMapper::WorldToCanvas(*hud.canvas, view.GetTransform().Position(), MainCamera());
+    ExpectNear(hud.BarOf(view)->AnchoredPosition(), expected, 0.01F);
 }
 
 TEST(HUDCanvas, DestroyedOverlayReleasesTheBars) {
-    ZooTestWorld world(TwoEnclosures());
-    world.RunFor(0.3);
-    AnimalView& view = world.enclosures[1]->GetAnimalView(0);
+    TestScene scene(ZebraAndTigers());
+    scene.Wait(0.3);
+    AnimalView& view = scene.Enclosure(AnimalKind::Tiger).GetAnimalView(0);
     ASSERT_NE(view.AnimalHUD(), nullptr);
-    world.Scene().Destroy(world.hud->GetGameObject());
-    world.Frames(1);
+    scene.GetScene().Destroy(scene.Get<HUDCanvas>().GetGameObject());
+    scene.Frames(1);
     EXPECT_EQ(view.AnimalHUD(), nullptr);
     EXPECT_FALSE(HUDCanvas::instance);
-    world.Frames(3); // the views' health updates find no overlay and go on
+    scene.Frames(3); // the views' health updates find no overlay and go on
 }
 
+// Normal play points at nothing; the lesson's calls move the pointer.
 TEST(MapPointer, FollowsAnEnclosureRidesOnABarAndDetaches) {
-    ZooTestWorld world(TwoEnclosures());
-    world.RunFor(0.3);
-    engine::RectTransform& pointer = *world.mapPointer->pointer;
-    engine::Transform& home = world.mapPointer->canvasScaler->GetTransform();
-    world.Frames(1);
+    TestScene scene(ZebraAndTigers());
+    scene.Wait(0.3);
+    const MapPointer& mapPointer = scene.Get<MapPointer>();
+    engine::RectTransform& pointer = *mapPointer.pointer;
+    engine::Transform& home = mapPointer.canvasScaler->GetTransform();
+    scene.Frames(1);
     EXPECT_FALSE(pointer.GetGameObject().ActiveSelf()) << "hidden with nothing to point at";
 
-    EnclosureView& zebra = *world.enclosures[0];
+    EnclosureView& zebra = scene.Enclosure(AnimalKind::Zebra);
     MapPointer::SetPointerToEnclosure(&zebra);
-    world.Frames(1);
+    scene.Frames(1);
     EXPECT_TRUE(pointer.GetGameObject().ActiveSelf());
     const engine::Vector2 atZebra = CanvasMapper::WorldToCanvas(
-        *world.mapPointer->canvas, zebra.GetTransform().Position() + engine::Vector3{1.5F, 0, 0},
-        *world.mainCamera);
+        *mapPointer.canvas, zebra.GetTransform().Position() + engine::Vector3{1.5F, 0, 0}, MainCamera());
     ExpectNear(pointer.AnchoredPosition(), atZebra, 0.01F);
 
     AnimalHUD& bar = *zebra.GetAnimalView(0).AnimalHUD();
@@ -177,9 +184,9 @@ TEST(MapPointer, FollowsAnEnclosureRidesOnABarAndDetaches) {
     EXPECT_TRUE(pointer.GetGameObject().ActiveSelf());
 
     // Riding takes precedence: pointing at another enclosure changes nothing until it detaches.
-    EnclosureView& tiger = *world.enclosures[1];
+    EnclosureView& tiger = scene.Enclosure(AnimalKind::Tiger);
     MapPointer::SetPointerToEnclosure(&tiger);
-    world.Frames(2);
+    scene.Frames(2);
     EXPECT_EQ(pointer.GetTransform().Parent(), &bar.feedButton->GetTransform());
     EXPECT_EQ(pointer.AnchoredPosition(), (engine::Vector2{0, -2}));
 
@@ -188,19 +195,18 @@ TEST(MapPointer, FollowsAnEnclosureRidesOnABarAndDetaches) {
     EXPECT_EQ(pointer.GetTransform().Parent(), &home);
     EXPECT_EQ(pointer.GetTransform().LocalScale(), engine::Vector3::One());
     EXPECT_FALSE(pointer.GetGameObject().ActiveSelf());
-    EXPECT_EQ(world.mapPointer->animalHUD, nullptr);
+    EXPECT_EQ(mapPointer.animalHUD, nullptr);
 
-    world.Frames(1);
+    scene.Frames(1);
     EXPECT_TRUE(pointer.GetGameObject().ActiveSelf()) << "from the next frame on it follows the enclosure";
     const engine::Vector2 atTiger = CanvasMapper::WorldToCanvas(
-        *world.mapPointer->canvas, tiger.GetTransform().Position() + engine::Vector3{1.5F, 0, 0},
-        *world.mainCamera);
+        *mapPointer.canvas, tiger.GetTransform().Position() + engine::Vector3{1.5F, 0, 0}, MainCamera());
     ExpectNear(pointer.AnchoredPosition(), atTiger, 0.01F);
 
     MapPointer::SetPointerToHUD(nullptr);
     EXPECT_EQ(pointer.GetTransform().Parent(), &home) << "none while nothing is attached does nothing";
     MapPointer::SetPointerToEnclosure(nullptr);
-    world.Frames(1);
+    scene.Frames(1);
     EXPECT_FALSE(pointer.GetGameObject().ActiveSelf());
 }
 
@@ -212,7 +218,7 @@ TEST(LookAtCamera, FacesAwayFromTheMainCamera) {
     engine::GameObject& sign = scene.CreateGameObject("Sign");
     sign.GetTransform().SetPosition({3, 0, 4});
     sign.AddComponent<LookAtCamera>();
-    scene.Step(FrameSeconds);
+    scene.Step(TestScene::FrameSeconds);
     const engine::Vector3 forward = sign.GetTransform().Forward();
     EXPECT_NEAR(forward.x, 0.6F, 1e-4F);
     EXPECT_NEAR(forward.y, 0.0F, 1e-4F);

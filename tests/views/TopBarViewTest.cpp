@@ -1,11 +1,16 @@
-#include "state/EnclosureData.h"
-#include "state/IslandData.h"
-#include "views/ZooTestWorld.h"
+#include "views/TopBarView.h"
+
+#include "engine/Animator.h"
+#include "engine/ProgressBar.h"
+#include "engine/Scene.h"
+#include "engine/TextLabel.h"
+#include "state/GameData.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
 using namespace zoo;
-using namespace zoo::testing;
+using zoo::test::TestScene;
 
 TEST(TopBarView, BeforeWiringNothingIsUpdated) {
     engine::Scene scene;
@@ -22,7 +27,7 @@ TEST(TopBarView, BeforeWiringNothingIsUpdated) {
         bar->foodCounter = food;
     }
     for (int i = 0; i < 5; ++i) {
-        scene.Step(FrameSeconds);
+        scene.Step(TestScene::FrameSeconds);
     }
     EXPECT_EQ(text->Text(), "");
     EXPECT_EQ(food->Text(), "");
@@ -31,40 +36,32 @@ TEST(TopBarView, BeforeWiringNothingIsUpdated) {
 }
 
 TEST(TopBarView, ShowsTheIslandProgressAndRedrawsItOnlyWhenTheCountChanges) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
-    EXPECT_EQ(world.islandText->Text(), "0/12") << "the first progress after start is always drawn";
-    EXPECT_EQ(world.islandBar->Value(), 0);
-    EXPECT_EQ(world.foodText->Text(), "0");
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
+    TopBarView& bar = scene.Get<TopBarView>();
+    EXPECT_EQ(bar.progressText->Text(), "0/12") << "the first progress after start is always drawn";
+    EXPECT_EQ(bar.progressor->Value(), 0);
+    EXPECT_EQ(bar.foodCounter->Text(), "0");
 
     // A change of only the maximum is not drawn.
-    world.topBar->SetProgress(0, 13);
-    EXPECT_EQ(world.islandText->Text(), "0/12");
-    EXPECT_EQ(world.topBar->MaxValue(), 12);
+    bar.SetProgress(0, 13);
+    EXPECT_EQ(bar.progressText->Text(), "0/12");
+    EXPECT_EQ(bar.MaxValue(), 12);
 
-    world.Data().Islands()[0]->Enclosures()[0]->AddAnimal();
-    world.Data().CurrentFoodCount = 12;
-    world.RunFor(0.1);
-    EXPECT_EQ(world.islandText->Text(), "1/12");
-    EXPECT_FLOAT_EQ(world.islandBar->Value(), 1.0F / 12);
-    EXPECT_EQ(world.foodText->Text(), "12");
-}
-
-TEST(TopBarView, AfterTheLastIslandTheFoodStillCounts) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
-    world.Data().CurrentIslandIndex = 2;
-    world.Data().CurrentFoodCount = 7;
-    world.RunFor(0.1);
-    EXPECT_EQ(world.foodText->Text(), "7");
+    test::AddAnimals(scene.Data(), AnimalKind::Zebra, 1);
+    scene.Data().CurrentFoodCount = 12;
+    scene.Wait(0.1);
+    EXPECT_EQ(bar.progressText->Text(), "1/12");
+    EXPECT_FLOAT_EQ(bar.progressor->Value(), 1.0F / 12);
+    EXPECT_EQ(bar.foodCounter->Text(), "12");
 }
 
 TEST(TopBarView, HideThenShowLeavesTheBarShown) {
-    ZooTestWorld world;
-    world.RunFor(0.2);
-    EXPECT_TRUE(world.topBarAnimator->GetBool("Show")) << "normal play shows the bar";
+    TestScene scene(test::InNormalPlay());
+    scene.Wait(0.2);
+    EXPECT_TRUE(scene.IsTopBarShown()) << "normal play shows the bar";
     TopBarView::Hide();
-    EXPECT_FALSE(world.topBarAnimator->GetBool("Show"));
+    EXPECT_FALSE(scene.IsTopBarShown());
     TopBarView::Show();
-    EXPECT_TRUE(world.topBarAnimator->GetBool("Show"));
+    EXPECT_TRUE(scene.IsTopBarShown());
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "engine/Vector2.h"
+
+#include <string>
+
+// Pieces for tests of one component on a scene of its own, where the game's scene would hide what
+// the component does by itself.
+namespace zoo::test {
+
+// A UI object under `parent`, anchored at the parent's centre.
+engine::GameObject& UiObject(engine::Scene& scene, const std::string& name, engine::Transform& parent,
+                             engine::Vector2 position = {}, engine::Vector2 size = {100, 100});
+// The same with an image and a button on it.
+engine::Button& UiButton(engine::Scene& scene, const std::string& name, engine::Transform& parent,
+                         engine::Vector2 position = {}, engine::Vector2 size = {120, 80});
+
+} // namespace zoo::test
