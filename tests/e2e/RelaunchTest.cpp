@@ -3,6 +3,7 @@
 #include "engine/PopupCatalogue.h"
 #include "flow/Game.h"
 #include "flow/IslandView.h"
+#include "flow/OnboardingDialogContent.h"
 #include "scene/GameSession.h"
 #include "scene/ScriptRunner.h"
 #include "state/EnclosureData.h"
@@ -14,6 +15,7 @@
 #include "views/MapPointer.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -148,6 +150,21 @@ public:
         if (target.starts_with("feed:")) {
             ++feeds;
         }
+    }
+
+    // Plays until `reached` holds.
+    ::testing::AssertionResult PlayUntil(const std::function<bool()>& reached, int actions = 80) {
+        for (int i = 0; i < actions && !reached(); ++i) {
+            const auto thing = NextThingToDo();
+            if (!thing) {
+                return ::testing::AssertionFailure() << "nothing on screen can be done\n" << Trace();
+            }
+            Do(thing->first, thing->second);
+        }
+        if (!reached()) {
+            return ::testing::AssertionFailure() << "not there after " << actions << " actions\n" << Trace();
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // Plays until the player stands at the box in normal play (the lesson not running) after at
@@ -309,6 +326,9 @@ TEST_P(RelaunchTest, ThePlayerCanAlwaysGoOnAndKeepsWhatWasSaved) {
     }
 }
 
+// Every saved step, with 0, 1 and 3 food, on each kind of island, paired the way saves come about (a
+// full island left during its completion sequence, a lesson carried to island 1 by a player who ignored
+// the pointer) and the way an edited save could have them.
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, RelaunchTest,
     ::testing::Values(Relaunch{0, 0, Isle::ZeroEmpty}, Relaunch{0, 0, Isle::ZeroWithAnimals},
@@ -321,5 +341,106 @@ INSTANTIATE_TEST_SUITE_P(
                       Relaunch{8, 0, Isle::ZeroFull}, Relaunch{8, 1, Isle::One},
                       Relaunch{8, 0, Isle::OneFull}, Relaunch{8, 3, Isle::Two}),
     RowName);
+
+// The guide's box does what it was asked last, within a frame or across frames: a line that comes in
+// after the box was sent away stays until its "next".
+TEST(GuideBox, TheLatestRequestWins) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> requests;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"shown after a hide of a box already out", {"hide", "settle", "show"}, true},
+        {"hidden and shown in one frame", {"show", "settle", "hide", "show"}, true},
+        {"shown and hidden in one frame", {"show", "hide"}, false},
+        {"switched and hidden in one frame", {"show", "settle", "switch", "hide"}, false},
+        {"hidden and switched in one frame", {"show", "settle", "hide", "switch"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDriver driver(SourceTree);
+        // Normal play: the start sent the box away.
+        driver.WriteSave([](GameData& game) {
+            game.TutorialStep = 8;
+            AddAnimals(game, AnimalKind::Zebra, 1);
+        });
+        driver.Session().Start();
+        engine::FrameRunner& runner = driver.Session().Runner();
+        runner.RunFor(1);
+        ASSERT_FALSE(driver.Session().Scene().Locate("next").point);
+        for (const std::string& request : c.requests) {
+            if (request == "show") {
+                zoo::OnboardingDialogContent::Show();
+            } else if (request == "hide") {
+                zoo::OnboardingDialogContent::Hide();
+            } else if (request == "switch") {
+                zoo::OnboardingDialogContent::SwitchDialog();
+            } else {
+                runner.RunFor(1);
+            }
+        }
+        runner.RunFor(1);
+        EXPECT_EQ(driver.Session().Scene().Locate("next").point.has_value(), c.shown);
+        runner.RunFor(3);
+        EXPECT_EQ(driver.Session().Scene().Locate("next").point.has_value(), c.shown);
+    }
+}
+
+// After a start into normal play the guide's next line stays on screen: line 3 when a finished
+// island 0 leads on to island 1, line 5 with the first food.
+TEST(GuideBox, TheNextLineAfterAStartIntoNormalPlayStays) {
+    struct Case {
+        const char* script;
+        std::function<void(GameData&)> save;
+    };
+    const Case cases[] = {
+        {"relaunch-new-island.script",
+         [](GameData& game) {
+             game.TutorialStep = 8;
+             FillIsland(game, 0);
+         }},
+        {"relaunch-first-food.script", [](GameData& game) { Shape(game, Isle::ZeroWithAnimals); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameDriver driver(SourceTree);
+        driver.WriteSave(c.save);
+        EXPECT_TRUE(driver.Play(c.script));
+    }
+}
+
+// A player who ignores the pointer to the hungry zebras and fills island 0 leaves the lesson behind:
+// on island 1 it is over, and the animals' clock runs.
+TEST(FeedingLesson, EndsWhenThePlayerMovesPastIslandZero) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) {
+        // One elephant short of a full island.
+        for (const AnimalKind kind : {AnimalKind::Zebra, AnimalKind::Tiger, AnimalKind::Hippo}) {
+            AddAnimals(game, kind, 3);
+        }
+        AddAnimals(game, AnimalKind::Elephant, 2);
+        game.TutorialStep = 5;
+        game.CurrentFoodCount = 1;
+    });
+    driver.Session().Start();
+    driver.Session().Runner().RunFrame();
+
+    Player player(driver);
+    player.ignorePointer = true;
+    ASSERT_TRUE(player.PlayUntil([&] { return zoo::Game::Instance->Data().CurrentIslandIndex == 1; }));
+    ASSERT_TRUE(player.PlayToTheBox());
+    EXPECT_EQ(driver.Saved().tutorialStep, 8);
+    const zoo::MapPointer* pointer = zoo::MapPointer::instance.Get();
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_FALSE(pointer->enclosureView);
+
+    // A day later the zebras are no longer held at half a life, nor the others at a full one.
+    driver.Session().Clock()->Set(driver.Session().Clock()->UtcNow().AddHours(25));
+    driver.Session().Runner().RunFrame();
+    for (const char* kind : {"Zebra", "Tiger"}) {
+        EXPECT_LT(std::stod(driver.Session().Query("health", {kind, "0"})), 0) << kind;
+    }
+}
 
 } // namespace
