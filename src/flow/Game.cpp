@@ -312,12 +312,18 @@ bool Game::IsCurrentIslandEmpty() const {
 
 void Game::StartGame() {
     const int step = Data().TutorialStep;
-    if (step <= 4) {
+    if (step < 8 && data->CurrentIslandIndex != 0) {
+        EndLessonOffIslandZero();
+        Save();
+        GoToGame();
+    } else if (step <= 4) {
         PlayIntro();
     } else if (step >= 8) {
         GoToGame();
     } else {
-        SaySomethingAfterFirstBoxWithFood();
+        // A lesson left half-way starts again from its first line. Not only with 2 food or less, as a
+        // food claim does: a start with more would leave the lesson with nothing to move it on.
+        StartFeedingLesson();
     }
 }
 
@@ -466,6 +472,7 @@ void Game::MoveToNextIsland() {
     }
     RaycasterBlocker->SetActive(true);
     Data().CurrentIslandIndex += 1;
+    EndLessonOffIslandZero();
     if (data->CurrentIslandIndex >= 1) {
         Save();
         SetUpIslandOneCamera();
@@ -530,6 +537,10 @@ void Game::SaySomethingAfterFirstBoxWithFood() {
     if (Data().CurrentFoodCount > 2 || data->TutorialStep > 7) {
         return;
     }
+    StartFeedingLesson();
+}
+
+void Game::StartFeedingLesson() {
     data->TutorialStep = 5;
     OnboardingDialogContent::OnNextDialog = [this] {
         OnboardingDialogContent::Hide();
@@ -564,6 +575,10 @@ void Game::SaySomethingAboutHungryAnimals() {
 
 engine::Coroutine Game::DelaySaySomethingAboutHungryAnimals() {
     co_await engine::WaitForSeconds{0.5};
+    // The lesson may have ended meanwhile, by a move to the next island.
+    if (Data().TutorialStep != 6) {
+        co_return;
+    }
     Required(EnclosurePopUpHandler::Instance, "EnclosurePopUpHandler").HidePopUp();
     OnboardingDialogContent::Show();
     OnboardingDialogContent::TypeDialog(6);
@@ -580,6 +595,18 @@ void Game::FeedTheAnimals() {
     OnboardingDialogContent::Hide();
     Data().TutorialStep = 7;
     Save();
+}
+
+void Game::EndLessonOffIslandZero() {
+    // The lesson's zebras live on island 0, and no view leads back there from a later island: there
+    // the lesson is over, skipped, rather than stuck for good with the clock held still.
+    if (data->TutorialStep >= 8) {
+        return;
+    }
+    MapPointer::SetPointerToEnclosure(nullptr);
+    MapPointer::SetPointerToHUD(nullptr);
+    OnboardingDialogContent::Hide();
+    data->TutorialStep = 8;
 }
 
 void Game::FinishFeed() {

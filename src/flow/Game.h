@@ -95,12 +95,16 @@ public:
     void SaySomethingOnOpenedBox(zoo::AnimalKind animalKind);
     void SaySomethingOnZoomOut();
     void SaySomethingAfterFirstBoxWithFood();
+    // Line 5 and step 5, whatever food is held.
+    void StartFeedingLesson();
     void ZoomIn(zoo::AnimalKind animalKind);
     void SaySomethingAboutHungryAnimals();
     engine::Coroutine DelaySaySomethingAboutHungryAnimals();
     void SaySomethingAboutFood();
     void FeedTheAnimals();
     void FinishFeed();
+    // Past island 0 the lesson counts as over: step 8, pointer and lesson line gone; not saved here.
+    void EndLessonOffIslandZero();
     engine::Coroutine SaySomethingAboutNewIsland();
     void SaySomethingAboutFreeBoxes();
 

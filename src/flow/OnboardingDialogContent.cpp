@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zoo {
 
@@ -31,6 +32,13 @@ void OnboardingDialogContent::Trigger(const char* name) const {
     if (!OnboardingAnimator) {
         throw std::logic_error("OnboardingDialogContent \"" + GetGameObject().Name() +
                                "\" has no OnboardingAnimator");
+    }
+    // The latest request wins. A trigger stays set until a transition takes it, so an "End" for a box
+    // that is already out would otherwise wait and close the next line as soon as it came in.
+    for (const char* other : {"Start", "End", "SwitchMessage"}) {
+        if (std::string_view(other) != name) {
+            OnboardingAnimator->ResetTrigger(other);
+        }
     }
     OnboardingAnimator->SetTrigger(name);
 }

@@ -17,7 +17,8 @@ class TypewriterText;
 
 // The guide's dialogue box: its lines, its show, hide and switch animations (triggers "Start", "End" and
 // "SwitchMessage"), and the "next" action that the onboarding script sets before each line. The script
-// reaches it through the static operations, so it needs no reference to the box.
+// reaches it through the static operations, so it needs no reference to the box. Each of the three
+// requests withdraws the others still pending: the box ends up as it was asked last.
 class OnboardingDialogContent : public engine::Component {
 public:
     // The guide's lines, by index; the onboarding uses 0 to 7.

@@ -228,7 +228,7 @@ struct InterruptedLesson {
 
 class OnboardingRestart : public testing::TestWithParam<InterruptedLesson> {};
 
-TEST_P(OnboardingRestart, AStartInsideTheLessonRestartsItOnlyWithLittleFood) {
+TEST_P(OnboardingRestart, AStartInsideTheLessonRestartsItWhateverTheFoodHeld) {
     const InterruptedLesson lesson = GetParam();
     TestSceneOptions options;
     options.SavedGame = [lesson](GameData& data) {
@@ -252,8 +252,8 @@ TEST_P(OnboardingRestart, AStartInsideTheLessonRestartsItOnlyWithLittleFood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OnboardingRestart,
-                         testing::Values(InterruptedLesson{5, 3, false}, InterruptedLesson{6, 3, false},
-                                         InterruptedLesson{7, 3, false}, InterruptedLesson{7, 2, true}),
+                         testing::Values(InterruptedLesson{5, 3, true}, InterruptedLesson{6, 3, true},
+                                         InterruptedLesson{7, 3, true}, InterruptedLesson{7, 2, true}),
                          [](const testing::TestParamInfo<InterruptedLesson>& info) {
                              return "Step" + std::to_string(info.param.step) + "Food" +
                                     std::to_string(info.param.food);
