@@ -4,8 +4,8 @@
 #include "flow/Game.h"
 #include "flow/IslandView.h"
 #include "flow/OnboardingDialogContent.h"
-#include "scene/GameSession.h"
-#include "scene/ScriptRunner.h"
+#include "session/GameSession.h"
+#include "session/ScriptRunner.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
@@ -208,7 +208,7 @@ private:
     }
 
     bool OnScreen(const std::string& target) const {
-        return driver.Session().Scene().Locate(target).point.has_value();
+        return driver.Session().Locate(target).point.has_value();
     }
 
     void Note(const std::string& action) {
@@ -368,7 +368,7 @@ TEST(GuideBox, TheLatestRequestWins) {
         driver.Session().Start();
         engine::FrameRunner& runner = driver.Session().Runner();
         runner.RunFor(1);
-        ASSERT_FALSE(driver.Session().Scene().Locate("next").point);
+        ASSERT_FALSE(driver.Session().Locate("next").point);
         for (const std::string& request : c.requests) {
             if (request == "show") {
                 zoo::OnboardingDialogContent::Show();
@@ -381,9 +381,9 @@ TEST(GuideBox, TheLatestRequestWins) {
             }
         }
         runner.RunFor(1);
-        EXPECT_EQ(driver.Session().Scene().Locate("next").point.has_value(), c.shown);
+        EXPECT_EQ(driver.Session().Locate("next").point.has_value(), c.shown);
         runner.RunFor(3);
-        EXPECT_EQ(driver.Session().Scene().Locate("next").point.has_value(), c.shown);
+        EXPECT_EQ(driver.Session().Locate("next").point.has_value(), c.shown);
     }
 }
 
