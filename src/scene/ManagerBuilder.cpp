@@ -1,6 +1,6 @@
 // The game's managers and popup handlers, then the controller, which joins them all at start.
-#include "engine/GameObject.h"
 #include "engine/Animator.h"
+#include "engine/GameObject.h"
 #include "engine/ParticleEffect.h"
 #include "engine/VirtualCamera.h"
 #include "flow/CameraPriorityManager.h"

@@ -4,8 +4,8 @@
 #include "engine/Json.h"
 #include "engine/SettableClock.h"
 #include "platform/AnalyticsService.h"
-#include "session/ScriptRunner.h"
 #include "services/NotificationsManager.h"
+#include "session/ScriptRunner.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 
