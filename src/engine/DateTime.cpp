@@ -182,11 +182,14 @@ DateTime DateTime::FromBinaryRaw(std::uint64_t raw) {
     const DateTimeKind rawKind = kindBits == 0   ? DateTimeKind::Unspecified
                                  : kindBits == 1 ? DateTimeKind::Utc
                                                  : DateTimeKind::Local;
-    return DateTime(rawTicks, rawKind);
+    DateTime result(rawTicks, rawKind);
+    result.ambiguousDst = kindBits == 3;
+    return result;
 }
 
 std::uint64_t DateTime::ToBinaryRaw() const {
-    return static_cast<std::uint64_t>(ticks) | (static_cast<std::uint64_t>(kind) << 62);
+    const std::uint64_t kindBits = ambiguousDst ? 3 : static_cast<std::uint64_t>(kind);
+    return static_cast<std::uint64_t>(ticks) | (kindBits << 62);
 }
 
 int DateTime::Year() const {
@@ -253,7 +256,9 @@ DateTime DateTime::Add(TimeSpan span) const {
         throw std::out_of_range("DateTime::Add: " + ToIsoString() + " plus " + span.ToString() +
                                 " leaves the range of a date-time");
     }
-    return DateTime(ticks + delta, kind);
+    DateTime result(ticks + delta, kind);
+    result.ambiguousDst = ambiguousDst;
+    return result;
 }
 
 namespace {

@@ -30,12 +30,16 @@ public:
     // 1970-01-01 plus AddSeconds(seconds): rounded to the millisecond like the Add* methods below.
     static DateTime FromUnixSeconds(double seconds, DateTimeKind kind = DateTimeKind::Utc);
 
-    // The stored form: ticks in bits 0-61, kind in bits 62-63 (3 reads back as Local).
+    // The stored form: ticks in bits 0-61, kind in bits 62-63. Kind bits 3 read as Local and are
+    // written back as 3, as .NET keeps them.
     static DateTime FromBinaryRaw(std::uint64_t raw);
     std::uint64_t ToBinaryRaw() const;
 
     constexpr std::int64_t Ticks() const { return ticks; }
     constexpr DateTimeKind Kind() const { return kind; }
+    // A Local time stored with kind bits 3: .NET's mark for the repeated hour of a change from
+    // summer time. Arithmetic keeps it, as it keeps the kind.
+    constexpr bool IsAmbiguousDst() const { return ambiguousDst; }
 
     int Year() const;
     int Month() const;
@@ -76,6 +80,7 @@ public:
 private:
     std::int64_t ticks = 0;
     DateTimeKind kind = DateTimeKind::Unspecified;
+    bool ambiguousDst = false; // only with kind Local
 };
 
 } // namespace engine

@@ -64,8 +64,9 @@ std::string RecordLabel(std::uint8_t code) {
 
 class StreamReader {
 public:
-    StreamReader(std::span<const std::uint8_t> bytes, const ReaderLimits& limits)
-        : in(bytes), limits(limits), denseIds(bytes.size() / 16) {}
+    StreamReader(std::span<const std::uint8_t> bytes, const ReaderLimits& limits,
+                 const MemberTypeResolver& resolver)
+        : in(bytes), limits(limits), resolver(resolver), denseIds(bytes.size() / 16) {}
 
     Graph Run() {
         const std::int32_t rootId = ReadHeader();
@@ -82,6 +83,8 @@ public:
                 ReadLibrary(at);
                 break;
             case RecordType::ClassWithId:
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes:
                 ReadClass(code, at, 0, true);
@@ -217,9 +220,6 @@ private:
         switch (code) {
         case 0:
             Fail(at, "a second SerializationHeader " + where);
-        case 2:
-        case 3:
-            Fail(at, RecordLabel(code) + " has no member types; such streams are not supported");
         case 21:
         case 22:
             Fail(at, RecordLabel(code) + " is a remoting record; such streams are not supported");
@@ -357,18 +357,51 @@ private:
                 Fail(nameAt, "class " + info->name + " lists member " + member->name + " twice");
             }
         }
-        // The binary types all come before the first additional info.
-        for (auto& member : info->members) {
-            member.type.binaryType = ReadBinaryType(Label("binary type of member", member.name));
+        const bool typed = code == static_cast<std::uint8_t>(RecordType::SystemClassWithMembersAndTypes) ||
+                           code == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes);
+        if (typed) {
+            // The binary types all come before the first additional info.
+            for (auto& member : info->members) {
+                member.type.binaryType = ReadBinaryType(Label("binary type of member", member.name));
+            }
+            for (auto& member : info->members) {
+                member.type =
+                    ReadAdditionalInfo(member.type.binaryType, Label("type of member", member.name));
+            }
         }
-        for (auto& member : info->members) {
-            member.type = ReadAdditionalInfo(member.type.binaryType, Label("type of member", member.name));
-        }
-        if (code == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes)) {
+        if (code == static_cast<std::uint8_t>(RecordType::ClassWithMembersAndTypes) ||
+            code == static_cast<std::uint8_t>(RecordType::ClassWithMembers)) {
             const std::size_t libAt = in.Offset();
             info->libraryName = LibraryName(in.I32("library id"), libAt);
         }
+        if (!typed) {
+            ResolveMemberTypes(code, at, *info);
+        }
         return info;
+    }
+
+    // A record without member types is laid out by the types of the class itself, which only a
+    // reader that knows the class can tell.
+    void ResolveMemberTypes(std::uint8_t code, std::size_t at, ClassInfo& info) const {
+        if (info.members.empty()) {
+            return;
+        }
+        std::optional<std::vector<TypeInfo>> types;
+        if (resolver) {
+            types = resolver(info);
+        }
+        if (!types) {
+            Fail(at, RecordLabel(code) +
+                         " gives no member types, and this reader does not know every member of class " +
+                         info.name);
+        }
+        if (types->size() != info.members.size()) {
+            Fail(at, "internal error: " + std::to_string(types->size()) + " member types for the " +
+                         std::to_string(info.members.size()) + " members of class " + info.name);
+        }
+        for (std::size_t i = 0; i < types->size(); ++i) {
+            info.members[i].type = std::move((*types)[i]);
+        }
     }
 
     std::uint32_t ReadClass(std::uint8_t code, std::size_t at, int depth, bool topLevel) {
@@ -461,6 +494,8 @@ private:
                 }
                 return {Value(ObjectId{ReadStringRecord(at)})};
             case RecordType::ClassWithId:
+            case RecordType::SystemClassWithMembers:
+            case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
             case RecordType::ClassWithMembersAndTypes:
                 if (!AllowsClass(declared.binaryType)) {
@@ -642,6 +677,7 @@ private:
     // Every slot is either filled by its record or named by a reference that Finish checks.
     ByteCursor in;
     const ReaderLimits& limits;
+    const MemberTypeResolver& resolver;
     std::size_t values = 0;
     Graph objects;
     std::vector<bool> filled;         // by slot: its record has been read
@@ -656,7 +692,7 @@ private:
 } // namespace
 
 Graph Reader::Read(std::span<const std::uint8_t> bytes) const {
-    return StreamReader(bytes, limits).Run();
+    return StreamReader(bytes, limits, resolver).Run();
 }
 
 } // namespace nrbf

@@ -5,7 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace nrbf {
 
@@ -17,24 +21,34 @@ struct ReaderLimits {
     std::size_t maxValues = std::size_t{1} << 20;
 };
 
+// The member types of a class whose record carries none (record types 2 and 3, as the formatter
+// writes them with FormatterTypeStyle.TypesWhenNeeded): the reader of such a stream must know the
+// class. Given the class name, its library ("" for a system class) and the member names, one type
+// per member, or nullopt when the class or one of its members is not known.
+using MemberTypeResolver = std::function<std::optional<std::vector<TypeInfo>>(const ClassInfo&)>;
+
 // Reads one MS-NRBF stream into a Graph. Hostile input gives a FormatError naming the offset,
 // never a crash: lengths and counts are checked against the bytes left before anything is
 // allocated, nesting is bounded, references are resolved after the whole stream without being
 // followed, ids must be unique, strings strict UTF-8, booleans 0 or 1, date-times in range.
-// Record types 2 and 3 (classes without member types) and the remoting records are refused.
+// Record types 2 and 3 (classes without member types) are read only for the classes the resolver
+// knows; the remoting records are refused.
 // Nothing depends on library names: they are kept as text.
 class Reader {
 public:
-    explicit Reader(ReaderLimits limits = {}) : limits(limits) {}
+    explicit Reader(ReaderLimits limits = {}, MemberTypeResolver resolver = {})
+        : limits(limits), resolver(std::move(resolver)) {}
 
     Graph Read(std::span<const std::uint8_t> bytes) const;
 
 private:
     ReaderLimits limits;
+    MemberTypeResolver resolver;
 };
 
-inline Graph ReadGraph(std::span<const std::uint8_t> bytes, ReaderLimits limits = {}) {
-    return Reader(limits).Read(bytes);
+inline Graph ReadGraph(std::span<const std::uint8_t> bytes, ReaderLimits limits = {},
+                       MemberTypeResolver resolver = {}) {
+    return Reader(limits, std::move(resolver)).Read(bytes);
 }
 
 } // namespace nrbf

@@ -150,10 +150,11 @@ void EnclosureData::CheckEntry(const sEnclosureData& entry) const {
                                         ", outside its " + std::to_string(maxNumAnimals) + " slots");
         }
     }
+    // Entries past the capacity are kept as stored; play never reads them.
     const auto checkLength = [&](const char* member, std::size_t length) {
-        if (length != static_cast<std::size_t>(maxNumAnimals)) {
-            throw std::invalid_argument(name + " has " + std::to_string(length) + " " + member + " for its " +
-                                        std::to_string(maxNumAnimals) + " slots");
+        if (length < static_cast<std::size_t>(maxNumAnimals)) {
+            throw std::invalid_argument(name + " has only " + std::to_string(length) + " " + member +
+                                        " for its " + std::to_string(maxNumAnimals) + " slots");
         }
     };
     if (entry.animalLifeExpiration) {

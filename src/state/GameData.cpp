@@ -21,6 +21,10 @@ namespace {
 
 constexpr int EnclosureCapacity = 3;
 
+// Far beyond any real stock of boxes or food, and far enough from the int limits that adding a
+// reward or taking the difference to the cap cannot overflow.
+constexpr int CountLimit = 1'000'000'000;
+
 std::unique_ptr<IslandData> MakeIsland(std::initializer_list<zoo::AnimalKind> layout) {
     IslandData::EnclosureList enclosures;
     for (const zoo::AnimalKind kind : layout) {
@@ -203,10 +207,14 @@ void GameData::Reward(int amount) {
 }
 
 void GameData::Load(const sGameData& snapshot) {
-    CheckRange("remainingBoxes", snapshot.remainingBoxes, 0, maxBoxes);
-    CheckRange("currentIslandId", snapshot.currentIslandId, 0, static_cast<int>(islands.size()));
-    CheckRange("tutorialStep", snapshot.tutorialStep, 0, 8);
-    CheckRange("foodCount", snapshot.foodCount, 0, std::numeric_limits<int>::max());
+    // Values past the usual ranges are play the rules cover: a stock above the cap or below one box,
+    // food below zero, an island past the last ("coming soon"), a step past the end of the lesson.
+    // Refused are only counts that the game's own sums would overflow, and a negative island or
+    // step, which nothing in play ever sets.
+    CheckRange("remainingBoxes", snapshot.remainingBoxes, -CountLimit, CountLimit);
+    CheckRange("foodCount", snapshot.foodCount, -CountLimit, CountLimit);
+    CheckRange("currentIslandId", snapshot.currentIslandId, 0, std::numeric_limits<int>::max());
+    CheckRange("tutorialStep", snapshot.tutorialStep, 0, std::numeric_limits<int>::max());
 
     // Each enclosure of the layout finds its entry by species; the order of the entries does not matter
     // and species the layout lacks are ignored.

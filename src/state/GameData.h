@@ -87,8 +87,9 @@ public:
     void Reward(int amount);
 
     // Restores a freshly constructed game from a save file's snapshot. Everything is checked before
-    // anything changes: a snapshot the game could not have written throws std::invalid_argument naming
-    // what is wrong, and a missing species of the layout is such a case.
+    // anything changes: a snapshot that play cannot go on from (a missing species of the layout, an
+    // enclosure of another capacity, a negative island) throws std::invalid_argument naming what is
+    // wrong. Values that play handles, such as a stock above the cap, are taken as stored.
     void Load(const sGameData& snapshot);
 
     // Per frame: holds the animals' clock still during the first onboarding steps and stages the hungry

@@ -173,10 +173,10 @@ private:
             deaths = PrimitiveArray(PrimitiveType::Boolean, std::move(elements));
         }
         const ObjectId kind = Kind(e.animalKind);
-        const ObjectId set = Set(e.enclosedAnimals);
+        const Value set = e.enclosedAnimalsAbsent ? Value() : Value(Set(e.enclosedAnimals));
         return Add(c.enclosureInfo,
-                   MakeValues(Primitive::Int32(e.animalIndex), kind, set, Primitive::Int32(e.maxNumAnimals),
-                              std::move(expirations), std::move(deaths)),
+                   MakeValues(Primitive::Int32(e.animalIndex), kind, std::move(set),
+                              Primitive::Int32(e.maxNumAnimals), std::move(expirations), std::move(deaths)),
                    true);
     }
 
@@ -250,10 +250,9 @@ public:
         if (!root || root->TypeName() != "sGameData") {
             throw SaveFormatError("the save file's root is " + Describe(graph.Root()) + ", not an sGameData");
         }
+        // Members that a later version of the game added are passed over, as the .NET formatter
+        // does: the reader has already checked that they are well formed.
         const Path path; // the root's members are named as in the dump
-        KnownMembers(*root, path,
-                     {"waitingReward", "rewardOnTime", "fillUpTime", "remainingBoxes", "currentIslandId",
-                      "enclosures", "tutorialStep", "foodCount"});
         sGameData data;
         const auto waiting = Scalar(*root, "waitingReward", PrimitiveType::Boolean, path);
         data.waitingReward = waiting && waiting->AsBoolean();
@@ -442,12 +441,10 @@ private:
     sEnclosureData Enclosure(ObjectId id, const Path& path) {
         const ClassObject& object = Class(id, path, "an sEnclosureData");
         if (!Accepted(object, EnclosureRole)) {
+            // Unknown members are passed over, as on the root.
             if (object.TypeName() != "sEnclosureData") {
                 Fail(path, "expected an sEnclosureData, found a " + object.TypeName());
             }
-            KnownMembers(object, path,
-                         {"animalIndex", "animalKind", "enclosedAnimals", "maxNumAnimals",
-                          "animalLifeExpiration", "deadAnimalTrackSent"});
             Accept(object, EnclosureRole);
         }
         sEnclosureData e;
@@ -458,6 +455,8 @@ private:
         }
         if (const auto set = Reference(object, "enclosedAnimals", ClassTypes, path)) {
             e.enclosedAnimals = Slots(*set, path.Member("enclosedAnimals"));
+        } else {
+            e.enclosedAnimalsAbsent = true;
         }
         if (const auto array = Reference(object, "animalLifeExpiration", ArrayTypes, path)) {
             const auto& elements =
@@ -520,16 +519,24 @@ void ValidateEnclosure(const sEnclosureData& e, const Path& path) {
         Fail(path.Member("maxNumAnimals"), "capacity " + std::to_string(e.maxNumAnimals) + " is outside 1-" +
                                                std::to_string(MaxSlotsPerEnclosure));
     }
+    // Longer arrays are kept as stored, up to the bound on capacities: play only ever looks at the
+    // slots below the capacity.
     const auto capacity = static_cast<std::size_t>(e.maxNumAnimals);
-    if (e.animalLifeExpiration && e.animalLifeExpiration->size() != capacity) {
-        Fail(path.Member("animalLifeExpiration"), std::to_string(e.animalLifeExpiration->size()) +
-                                                      " elements for a capacity of " +
-                                                      std::to_string(capacity));
+    const auto checkLength = [&](std::string_view member, std::size_t length) {
+        if (length < capacity) {
+            Fail(path.Member(member), "only " + std::to_string(length) + " elements for a capacity of " +
+                                          std::to_string(capacity));
+        }
+        if (length > static_cast<std::size_t>(MaxSlotsPerEnclosure)) {
+            Fail(path.Member(member), std::to_string(length) + " elements, more than the " +
+                                          std::to_string(MaxSlotsPerEnclosure) + " an enclosure may hold");
+        }
+    };
+    if (e.animalLifeExpiration) {
+        checkLength("animalLifeExpiration", e.animalLifeExpiration->size());
     }
-    if (e.deadAnimalTrackSent && e.deadAnimalTrackSent->size() != capacity) {
-        Fail(path.Member("deadAnimalTrackSent"), std::to_string(e.deadAnimalTrackSent->size()) +
-                                                     " elements for a capacity of " +
-                                                     std::to_string(capacity));
+    if (e.deadAnimalTrackSent) {
+        checkLength("deadAnimalTrackSent", e.deadAnimalTrackSent->size());
     }
     for (const auto slot : e.enclosedAnimals) {
         if (slot < 0 || slot >= e.maxNumAnimals) {
@@ -538,6 +545,38 @@ void ValidateEnclosure(const sEnclosureData& e, const Path& path) {
                                                      std::to_string(e.maxNumAnimals) + ")");
         }
     }
+}
+
+// The member types of the snapshot's own classes, for streams whose class records carry none
+// (FormatterTypeStyle.TypesWhenNeeded): the same as the writer records, matched by type name.
+std::optional<std::vector<TypeInfo>> KnownMemberTypes(const ClassInfo& record) {
+    const SaveClasses& c = Classes();
+    const ClassInfo* known = nullptr;
+    if (record.name == "sGameData") {
+        known = c.gameInfo.get();
+    } else if (record.name == "sEnclosureData") {
+        known = c.enclosureInfo.get();
+    } else if (record.name == "AnimalKind") {
+        known = c.kindInfo.get();
+    } else if (IsGeneric(record.name, PairBase, {"AnimalKind", "sEnclosureData"})) {
+        known = c.pairInfo.get();
+    } else if (IsGeneric(record.name, DictionaryBase, {"AnimalKind", "sEnclosureData"})) {
+        known = c.dictionaryInfo.get();
+    } else if (IsGeneric(record.name, HashSetBase, {"System.Int32"})) {
+        known = c.setInfo.get();
+    } else {
+        return std::nullopt;
+    }
+    std::vector<TypeInfo> types;
+    types.reserve(record.members.size());
+    for (const auto& member : record.members) {
+        const auto index = known->IndexOf(member.name);
+        if (!index) {
+            return std::nullopt;
+        }
+        types.push_back(known->members[*index].type);
+    }
+    return types;
 }
 
 void CollectMessages(const std::exception& error, std::vector<std::string>& out) {
@@ -560,7 +599,7 @@ std::vector<std::uint8_t> EncodeSave(const sGameData& data) {
 sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
     Graph graph;
     try {
-        graph = nrbf::ReadGraph(bytes);
+        graph = nrbf::ReadGraph(bytes, {}, KnownMemberTypes);
     } catch (const nrbf::FormatError&) {
         std::throw_with_nested(SaveFormatError("the save file is not a readable MS-NRBF stream"));
     }

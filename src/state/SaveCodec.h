@@ -35,13 +35,14 @@ std::vector<std::uint8_t> EncodeSave(const sGameData& data);
 // Reads a save file as the game does: the root must be an sGameData; the snapshot types are
 // matched by type name (never by library), members by exact name and member type, dictionary
 // entries taken in stream order; a member the stream lacks is read as absent (zero, false, empty,
-// nullopt). Then ValidateSnapshot. Throws SaveFormatError naming the field.
+// nullopt) and one the snapshot lacks is passed over; class records without member types are read
+// for the snapshot's own classes. Then ValidateSnapshot. Throws SaveFormatError naming the field.
 sGameData DecodeSave(std::span<const std::uint8_t> bytes);
 
 // The checks on the values themselves, shared by DecodeSave and the dump reader: species numbers
-// 0-13, capacity 1..MaxSlotsPerEnclosure, both arrays (when present) as long as the capacity,
-// slot indices below it, each key equal to its entry's animalKind, no species twice.
-// Throws SaveFormatError naming the field, e.g. "enclosures[2].value.maxNumAnimals: ...".
+// 0-13, capacity 1..MaxSlotsPerEnclosure, both arrays (when present) at least as long as the capacity and at
+// most MaxSlotsPerEnclosure, slot indices below it, each key equal to its entry's animalKind, no species
+// twice. Throws SaveFormatError naming the field, e.g. "enclosures[2].value.maxNumAnimals: ...".
 void ValidateSnapshot(const sGameData& data);
 
 // The message of an error and of every error it wraps, outermost first, innermost last.

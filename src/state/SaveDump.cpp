@@ -14,12 +14,14 @@ using engine::DateTime;
 using engine::DateTimeKind;
 using engine::Json;
 
-constexpr std::string_view KindNames[] = {"Unspecified", "Utc", "Local"};
+// By the stored kind bits: the last is a Local time in the repeated hour of a change from summer
+// time, which .NET reports as Local but keeps apart.
+constexpr std::string_view KindNames[] = {"Unspecified", "Utc", "Local", "LocalAmbiguousDst"};
 
 Json DateJson(DateTime t) {
     Json j = Json::MakeObject();
     j.Set("ticks", t.Ticks());
-    j.Set("kind", std::string(KindNames[static_cast<int>(t.Kind())]));
+    j.Set("kind", std::string(KindNames[t.ToBinaryRaw() >> 62]));
     return j;
 }
 
@@ -27,9 +29,12 @@ Json EnclosureJson(const sEnclosureData& e) {
     Json j = Json::MakeObject();
     j.Set("animalIndex", e.animalIndex);
     j.Set("animalKind", std::string(AnimalKindName(e.animalKind)));
-    Json slots = Json::MakeArray();
-    for (const auto slot : e.enclosedAnimals) {
-        slots.Push(slot);
+    Json slots;
+    if (!e.enclosedAnimalsAbsent) {
+        slots = Json::MakeArray();
+        for (const auto slot : e.enclosedAnimals) {
+            slots.Push(slot);
+        }
     }
     j.Set("enclosedAnimals", std::move(slots));
     j.Set("maxNumAnimals", e.maxNumAnimals);
@@ -125,9 +130,11 @@ DateTime Date(const Json& j, const std::string& path) {
     Expect(kind, Json::Type::String, Join(path, "kind"));
     const auto found = std::find(std::begin(KindNames), std::end(KindNames), kind.AsString());
     if (found == std::end(KindNames)) {
-        Fail(Join(path, "kind"), "\"" + kind.AsString() + "\" is not Unspecified, Utc or Local");
+        Fail(Join(path, "kind"),
+             "\"" + kind.AsString() + "\" is not Unspecified, Utc, Local or LocalAmbiguousDst");
     }
-    return DateTime(ticks.AsInt(), static_cast<DateTimeKind>(found - std::begin(KindNames)));
+    const auto kindBits = static_cast<std::uint64_t>(found - std::begin(KindNames));
+    return DateTime::FromBinaryRaw(static_cast<std::uint64_t>(ticks.AsInt()) | (kindBits << 62));
 }
 
 // A present, non-null array member; nullptr for null or a missing member.
@@ -148,8 +155,11 @@ sEnclosureData Enclosure(const Json& j, const std::string& path) {
     e.animalKind = Kind(j.Get("animalKind"), Join(path, "animalKind"));
     const std::string slotsPath = Join(path, "enclosedAnimals");
     const Json& slots = j.Get("enclosedAnimals");
-    Expect(slots, Json::Type::Array, slotsPath);
-    for (std::size_t i = 0; i < slots.Size(); ++i) {
+    e.enclosedAnimalsAbsent = slots.IsNull();
+    if (!e.enclosedAnimalsAbsent) {
+        Expect(slots, Json::Type::Array, slotsPath);
+    }
+    for (std::size_t i = 0; !e.enclosedAnimalsAbsent && i < slots.Size(); ++i) {
         const std::int32_t slot = Int32(slots.At(i), Index(slotsPath, i));
         if (!e.enclosedAnimals.insert(slot).second) {
             Fail(Index(slotsPath, i), "slot " + std::to_string(slot) + " is listed twice");

@@ -22,6 +22,8 @@ struct sEnclosureData {
     AnimalKind animalKind = AnimalKind::Zebra;
     // Occupied slot indices; ascending, which is also the order in which play fills them.
     std::set<std::int32_t> enclosedAnimals;
+    // The stream holds no set at all (a null or missing member): no animals, and written back as null.
+    bool enclosedAnimalsAbsent = false;
     std::int32_t maxNumAnimals = 0;
     // Absent (a null or missing member in the stream): the loader keeps the constructor's arrays.
     std::optional<std::vector<engine::DateTime>> animalLifeExpiration;

@@ -119,7 +119,7 @@ TEST(DateTimeTest, BinaryRawForm) {
         {0, 0, Unspecified, 0},
         {utcBit | 639'333'576'000'000'000, 639'333'576'000'000'000, Utc, utcBit | 639'333'576'000'000'000},
         {localBit | max, DateTime::MaxTicks, Local, localBit | max},
-        {utcBit | localBit | 5, 5, Local, localBit | 5}, // kind 3: local time in a repeated DST hour
+        {utcBit | localBit | 5, 5, Local, utcBit | localBit | 5}, // kind 3: local time in a repeated DST hour
     };
     for (const Case& c : cases) {
         const DateTime value = DateTime::FromBinaryRaw(c.raw);
@@ -127,6 +127,7 @@ TEST(DateTimeTest, BinaryRawForm) {
         EXPECT_EQ(value.Kind(), c.kind);
         EXPECT_EQ(value.ToBinaryRaw(), c.rawWritten);
     }
+    EXPECT_EQ(DateTime::FromBinaryRaw(utcBit | localBit | 5).AddHours(1).ToBinaryRaw() >> 62, 3u);
     EXPECT_THROW(DateTime::FromBinaryRaw(max + 1), std::out_of_range);
     EXPECT_THROW(DateTime::FromBinaryRaw(utcBit | ((std::uint64_t{1} << 62) - 1)), std::out_of_range);
 }

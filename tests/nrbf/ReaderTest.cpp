@@ -3,6 +3,7 @@
 #include "nrbf/StreamBuilder.h"
 
 #include <cctype>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -98,6 +99,45 @@ TEST(Reader, ReadsNullRunsStringsAndTypedPrimitives) {
     ASSERT_EQ(array->elements.size(), 600u);
     EXPECT_TRUE(array->elements[598].IsNull());
     EXPECT_EQ(graph.AsString(array->elements[599].AsObject())->value, "last");
+}
+
+// Records 2 and 3 carry only member names: the values are laid out by the types the caller knows,
+// and a class it does not know is refused.
+TEST(Reader, ReadsClassesWithoutMemberTypesThroughTheResolver) {
+    Bytes b;
+    b.Header()
+        .Library(2, "Lib")
+        .U8(3)
+        .I32(1)
+        .Str("R")
+        .I32(2)
+        .Str("n")
+        .Str("s")
+        .I32(2)            // ClassWithMembers
+        .I32(41)           // n, raw
+        .String(3, "text") // s
+        .End();
+    const MemberTypeResolver resolver = [](const ClassInfo& info) -> std::optional<std::vector<TypeInfo>> {
+        if (info.name != "R") {
+            return std::nullopt;
+        }
+        return std::vector<TypeInfo>{TypeInfo::Primitive(PrimitiveType::Int32), TypeInfo::String()};
+    };
+    const Graph graph = ReadGraph(b.data, {}, resolver);
+    const ClassObject* root = graph.AsClass(graph.Root());
+    EXPECT_EQ(root->info->libraryName, "Lib");
+    EXPECT_EQ(root->Find("n")->AsPrimitive().AsInt32(), 41);
+    EXPECT_EQ(root->FindMember("n")->type, TypeInfo::Primitive(PrimitiveType::Int32));
+    EXPECT_EQ(graph.AsString(root->Find("s")->AsObject())->value, "text");
+
+    Bytes unknown;
+    unknown.Header().U8(2).I32(1).Str("Q").I32(1).Str("n").I32(41).End();
+    try {
+        ReadGraph(unknown.data, {}, resolver);
+        FAIL() << "a class without member types that the resolver does not know was read";
+    } catch (const FormatError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("does not know every member of class Q"));
+    }
 }
 
 TEST(Reader, FollowsNoReferenceSoCyclesAreFine) {
@@ -227,7 +267,7 @@ std::vector<Hostile> HostileStreams() {
     Bytes secondHeader;
     secondHeader.Header().Header();
     Bytes withoutTypes;
-    withoutTypes.Header().U8(2).I32(1).Str("R").I32(0).End();
+    withoutTypes.Header().U8(2).I32(1).Str("R").I32(1).Str("a").I32(5).End();
     Bytes remoting;
     remoting.Header().U8(21).End();
     Bytes undefinedRecord;
@@ -274,7 +314,7 @@ std::vector<Hostile> HostileStreams() {
         {"no header", notHeader.data, "not an MS-NRBF stream"},
         {"no MessageEnd", noEnd.data, "without a MessageEnd"},
         {"second header", secondHeader.data, "second SerializationHeader"},
-        {"class without member types", withoutTypes.data, "has no member types"},
+        {"class without member types", withoutTypes.data, "gives no member types"},
         {"remoting record", remoting.data, "remoting record"},
         {"undefined record type", undefinedRecord.data, "undefined record type 99"},
         {"reference at the top level", referenceAtTop.data, "cannot stand at the top level"},

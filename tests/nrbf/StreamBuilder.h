@@ -126,4 +126,18 @@ inline const std::vector<std::string>& FixtureNames() {
     return names;
 }
 
+// Saves that the .NET formatter reads without complaint but that hold what a careful reader might
+// refuse (a later version's members, records without member types, values past the usual ranges),
+// each with the formatter's own reading as NAME.json: see tests/fixtures/saves/README.md.
+inline std::filesystem::path UnusualSavePath(std::string_view name) {
+    return std::filesystem::path(ZOO_SOURCE_DIR) / "tests" / "fixtures" / "saves" / name;
+}
+
+inline const std::vector<std::string>& UnusualSaveNames() {
+    static const std::vector<std::string> names = {
+        "later-version",    "types-when-needed", "step-nine",        "island-three",    "boxes-sixty",
+        "boxes-below-zero", "food-below-zero",   "long-expirations", "local-dst-dates", "null-set"};
+    return names;
+}
+
 } // namespace nrbf::test

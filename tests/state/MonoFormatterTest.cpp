@@ -1,7 +1,8 @@
 // The best proof that the save files are what the game's .NET formatter reads: Mono's own
 // BinaryFormatter reads what EncodeSave writes, gives the same snapshot, and serializing that
-// snapshot again gives the same bytes. Needs Debian's mono-mcs and mono-runtime (scripts/install-deps
-// installs them): without them it is skipped on a developer's machine and fails under CI.
+// snapshot again gives the same bytes: kind bits 3 and a null set included. Needs Debian's mono-mcs
+// and mono-runtime (scripts/install-deps installs them): without them it is skipped on a developer's
+// machine and fails under CI.
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "nrbf/StreamBuilder.h"
@@ -51,6 +52,11 @@ std::vector<std::pair<std::string, sGameData>> Snapshots() {
     goat.deadAnimalTrackSent = std::vector<bool>(20, true);
     large.enclosures[1].second.animalLifeExpiration.reset();
     snapshots.emplace_back("larger-sets", large);
+    // What `zoo-save write` makes of the formatter's reading of each unusual save.
+    for (const auto& name : nrbf::test::UnusualSaveNames()) {
+        snapshots.emplace_back(name, FromDumpJson(engine::Json::Parse(engine::ReadWholeFile(
+                                         nrbf::test::UnusualSavePath(name + ".json")))));
+    }
     return snapshots;
 }
 

@@ -209,10 +209,10 @@ std::vector<Edit> Edits() {
              const nrbf::Value first = times.front();
              times.resize(100000, first);
          },
-         "enclosures[3].value.animalLifeExpiration: 100000 elements for a capacity of 3"},
+         "enclosures[3].value.animalLifeExpiration: 100000 elements, more than the 64 an enclosure may hold"},
         {"flags shorter than the capacity", "new-game",
          [](Graph& g) { MemberArray(g, Enclosure(g, 0), "deadAnimalTrackSent").elements.pop_back(); },
-         "enclosures[0].value.deadAnimalTrackSent: 2 elements for a capacity of 3"},
+         "enclosures[0].value.deadAnimalTrackSent: only 2 elements for a capacity of 3"},
         {"flags of the wrong element type", "new-game",
          [](Graph& g) {
              SetValue(Enclosure(g, 0), "deadAnimalTrackSent", IntArray(g, {0, 0, 0}));
@@ -229,15 +229,15 @@ std::vector<Edit> Edits() {
                     Primitive::Int64(25));
          },
          "remainingBoxes: member type Primitive Int64, expected Primitive Int32"},
-        {"unknown member", "new-game",
+        {"unknown member of a key/value pair", "new-game",
          [](Graph& g) {
-             auto& e = Enclosure(g, 0);
+             auto& e = Pair(g, 0);
              EditInfo(e, [](nrbf::ClassInfo& info) {
                  info.members.push_back({"extra", nrbf::TypeInfo::Primitive(nrbf::PrimitiveType::Int32)});
              });
              e.values.emplace_back(Primitive::Int32(1));
          },
-         "enclosures[0].value.extra: an unknown member of sEnclosureData"},
+         "enclosures[0].extra: an unknown member of System.Collections.Generic.KeyValuePair"},
         {"key that is not its entry's species", "new-game",
          [](Graph& g) { SetValue(Kind(g, 0), "value__", Primitive::Int32(13)); },
          "enclosures[0].value.animalKind: Tiger in the entry of Zebra"},

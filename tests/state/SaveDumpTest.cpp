@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDump{"unknown field", R"("foodCount": 0)", R"("foodCount": 0, "gems": 3)", "gems: unknown field"},
         BadDump{"missing field", R"("tutorialStep": 0, )", "", "tutorialStep: missing field"},
         BadDump{"bad date kind", R"("kind": "Utc")", R"("kind": "UTC")",
-                "enclosures[0].value.animalLifeExpiration[0].kind: \"UTC\" is not Unspecified, Utc or Local"},
+                "enclosures[0].value.animalLifeExpiration[0].kind: \"UTC\" is not Unspecified, Utc, Local or "
+                "LocalAmbiguousDst"},
         BadDump{"negative ticks", R"("ticks": 0)", R"("ticks": -1)",
                 "rewardOnTime.ticks: -1 is outside 0-3155378975999999999"},
         BadDump{"date as a number", R"("fillUpTime": {"ticks": 0, "kind": "Unspecified"})",
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "enclosures[0].value.enclosedAnimals: slot 3 is outside 0-2 (capacity 3)"},
         BadDump{"flags too short", R"("deadAnimalTrackSent": [false, false, false])",
                 R"("deadAnimalTrackSent": [false])",
-                "enclosures[0].value.deadAnimalTrackSent: 1 elements for a capacity of 3"},
+                "enclosures[0].value.deadAnimalTrackSent: only 1 elements for a capacity of 3"},
         BadDump{"entry not an object", R"({"key": "Zebra")", R"(7, {"key": "Zebra")",
                 "enclosures[0]: expected an object, found an integer"}),
     [](const auto& info) {

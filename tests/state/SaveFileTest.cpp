@@ -304,14 +304,13 @@ const UnreadableCase UnreadableCases[] = {
          });
      },
      "Tiger enclosure has 4 slots where the layout has 3"},
-    {"IslandPastTheEnd", [] { return Snapshot([](sGameData& s) { s.currentIslandId = 3; }); },
-     "currentIslandId 3"},
     {"NegativeIsland", [] { return Snapshot([](sGameData& s) { s.currentIslandId = -1; }); },
      "currentIslandId -1"},
-    {"StockAboveTheCap", [] { return Snapshot([](sGameData& s) { s.remainingBoxes = 51; }); },
-     "remainingBoxes 51"},
-    {"UnknownStep", [] { return Snapshot([](sGameData& s) { s.tutorialStep = 9; }); }, "tutorialStep 9"},
-    {"NegativeFood", [] { return Snapshot([](sGameData& s) { s.foodCount = -2; }); }, "foodCount -2"},
+    {"StockBeyondCounting", [] { return Snapshot([](sGameData& s) { s.remainingBoxes = 2'000'000'000; }); },
+     "remainingBoxes 2000000000"},
+    {"NegativeStep", [] { return Snapshot([](sGameData& s) { s.tutorialStep = -1; }); }, "tutorialStep -1"},
+    {"FoodBeyondCounting", [] { return Snapshot([](sGameData& s) { s.foodCount = -2'000'000'000; }); },
+     "foodCount -2000000000"},
 };
 
 class UnreadableSaveTest : public SaveFileTest, public ::testing::WithParamInterface<UnreadableCase> {};

@@ -1,6 +1,7 @@
 #include "state/SaveTool.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/Json.h"
 #include "nrbf/StreamBuilder.h"
 #include "state/SaveCodec.h"
 #include "state/SaveDump.h"
@@ -57,6 +58,26 @@ TEST_F(SaveTool, DumpsWritesAndChecksTheFixtures) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
               1); // no temporary left
+}
+
+// What the game's .NET formatter reads without complaint is a save the game keeps: the dump is that
+// formatter's own reading, and what `write` makes of it reads back the same.
+TEST_F(SaveTool, DumpsWritesAndChecksTheUnusualSavesAsDotNetReadsThem) {
+    for (const auto& name : nrbf::test::UnusualSaveNames()) {
+        SCOPED_TRACE(name);
+        const fs::path stream = nrbf::test::UnusualSavePath(name + ".bin");
+        const std::string dump = engine::ReadWholeFile(nrbf::test::UnusualSavePath(name + ".json"));
+        EXPECT_EQ(Tool({"check", stream.string()}).out, "ok\n");
+        const ToolRun printed = Tool({"dump", stream.string()});
+        EXPECT_EQ(printed.code, 0) << printed.err;
+        EXPECT_EQ(engine::Json::Parse(printed.out), engine::Json::Parse(dump));
+
+        const fs::path file = folder / (name + ".bin");
+        const ToolRun written = Tool({"write", file.string()}, dump);
+        EXPECT_EQ(written.code, 0) << written.err;
+        EXPECT_EQ(engine::Json::Parse(Tool({"dump", file.string()}).out), engine::Json::Parse(dump));
+        EXPECT_EQ(Tool({"check", file.string()}).out, "ok\n");
+    }
 }
 
 TEST_F(SaveTool, CheckSaysWhyTheGameWouldStartANewGame) {

@@ -7,6 +7,7 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
+using System.Reflection;
 using System.Runtime.Serialization;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
@@ -48,8 +49,15 @@ sealed class AnyLibraryBinder : SerializationBinder {
 }
 
 static class ZooSaveCheck {
+    static readonly string[] KindNames = { "Unspecified", "Utc", "Local", "LocalAmbiguousDst" };
+
+    // The kind by the stored bits: Kind says Local for bits 3 as well, which the formatter keeps.
     static string Date(DateTime t) {
-        return "{\"ticks\": " + t.Ticks + ", \"kind\": \"" + t.Kind + "\"}";
+        ulong raw = 0;
+        foreach (FieldInfo f in typeof(DateTime).GetFields(BindingFlags.Instance | BindingFlags.NonPublic)) {
+            if (f.FieldType == typeof(ulong)) raw = (ulong)f.GetValue(t);
+        }
+        return "{\"ticks\": " + t.Ticks + ", \"kind\": \"" + KindNames[raw >> 62] + "\"}";
     }
 
     static string List<T>(IEnumerable<T> items, Func<T, string> show) {
