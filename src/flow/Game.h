@@ -5,7 +5,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Template.h"
-#include "flow/Animal.h"
+#include "state/Animal.h"
 #include "state/AnimalKind.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
-#include "flow/Animal.h"
+#include "state/Animal.h"
 
 namespace zoo {
 

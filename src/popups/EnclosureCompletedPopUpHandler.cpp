@@ -1,9 +1,9 @@
 #include "popups/EnclosureCompletedPopUpHandler.h"
 
 #include "engine/Format.h"
-#include "flow/Animal.h"
 #include "flow/Game.h"
 #include "popups/AnimalRenderer.h"
+#include "state/Animal.h"
 #include "state/EnclosureData.h"
 #include "state/IslandHooks.h"
 

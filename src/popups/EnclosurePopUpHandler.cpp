@@ -1,10 +1,10 @@
 #include "popups/EnclosurePopUpHandler.h"
 
-#include "flow/Animal.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
 #include "popups/AnimalRenderer.h"
 #include "popups/EnclosureCompletedPopUpHandler.h"
+#include "state/Animal.h"
 #include "state/EnclosureData.h"
 
 #include <stdexcept>

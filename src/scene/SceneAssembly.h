@@ -2,11 +2,11 @@
 
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
-#include "flow/Animal.h"
 #include "scene/ContentNode.h"
 #include "scene/GameScene.h"
 #include "scene/ModelRecipe.h"
 #include "scene/UiLayout.h"
+#include "state/Animal.h"
 #include "state/AnimalKind.h"
 
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "views/OpenBoxView.h"
 
 #include "engine/Scene.h"
-#include "flow/Animal.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "services/Analytics.h"
+#include "state/Animal.h"
 
 namespace zoo {
 

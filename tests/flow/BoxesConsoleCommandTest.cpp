@@ -1,4 +1,4 @@
-#include "services/BoxesConsoleCommand.h"
+#include "flow/BoxesConsoleCommand.h"
 
 #include "engine/LogCapture.h"
 #include "engine/Scene.h"

@@ -1,4 +1,4 @@
-#include "services/BoxesConsoleCommand.h"
+#include "flow/BoxesConsoleCommand.h"
 
 #include "engine/Format.h"
 #include "engine/GameObject.h"

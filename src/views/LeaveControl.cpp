@@ -1,4 +1,4 @@
-#include "scene/LeaveControl.h"
+#include "views/LeaveControl.h"
 
 #include "flow/EnclosureCameraHandler.h"
 #include "popups/EnclosureCompletedPopUpHandler.h"
