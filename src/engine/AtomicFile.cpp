@@ -156,7 +156,8 @@ int InjectedOpen(const std::filesystem::path& path) {
 
 std::string FileKindName(const std::filesystem::path& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
+    // What a link leads to is what the reader met.
+    if (::stat(path.c_str(), &info) != 0 && ::lstat(path.c_str(), &info) != 0) {
         return "missing";
     }
     return KindName(info.st_mode);
@@ -229,6 +230,11 @@ int OpenForAppend(const std::filesystem::path& path) {
             throw FileWriteError(
                 "cannot append to " + name + ": it is a symbolic link, which is not followed", error);
         }
+        // What a FIFO without a reader or a directory gives; the kind says it better.
+        if (error == ENXIO || error == EISDIR) {
+            throw FileWriteError(
+                "cannot append to " + name + ": it is " + FileKindName(path) + ", not a regular file", error);
+        }
         throw FileWriteError("cannot append to " + name + ": " + std::strerror(error), error);
     }
     struct stat info {};
@@ -249,7 +255,7 @@ void AppendWhole(int fd, const std::filesystem::path& path, std::string_view tex
         Fail(path, "appending", errno);
     }
     ssize_t written = 0;
-    int error = Injected(FileStep::Write);
+    int error = Injected(FileStep::Append);
     if (error) {
         // A disk that fills up takes part of the line before it refuses the rest.
         written = ::write(fd, text.data(), text.size() / 2);

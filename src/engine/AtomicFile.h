@@ -43,8 +43,9 @@ private:
     int error;
 };
 
-// The steps of an atomic write, in order; a test seam can make any of them fail.
-enum class FileStep { Open, Write, Flush, Rename, FlushFolder };
+// The steps of an atomic write, in order, and the one write of an append; a test seam can make any
+// of them fail.
+enum class FileStep { Open, Write, Flush, Rename, FlushFolder, Append };
 
 // Writes a whole file so that a crash or a full disk at any moment leaves either the old or the
 // new content: a temporary file in the same folder is written, flushed to disk and renamed over
@@ -78,7 +79,8 @@ std::string FileKindName(const std::filesystem::path& path);
 void EnsurePrivateFolder(const std::filesystem::path& folder);
 
 // Test seam: called before each step; throwing from it (or returning an errno value other than 0)
-// makes that step fail as the system call would. Reset with nullptr.
+// makes that step fail as the system call would. A failed Append first writes half of its text, as a
+// disk that fills up in the middle of a line does. Reset with nullptr.
 using FileFaultHook = int (*)(FileStep step);
 void SetFileFaultHook(FileFaultHook hook);
 

@@ -409,6 +409,8 @@ std::string StepName(const ::testing::TestParamInfo<engine::FileStep>& info) {
         return "Flush";
     case engine::FileStep::Rename:
         return "Rename";
+    case engine::FileStep::Append:
+        return "Append";
     case engine::FileStep::FlushFolder:
         break;
     }
