@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -13,6 +11,7 @@ namespace engine {
 
 namespace {
 FileFaultHook faultHook = nullptr;
+FileOpenFaultHook openFaultHook = nullptr;
 
 // Returns the errno the step should fail with (0: go on).
 int Injected(FileStep step) {
@@ -20,8 +19,8 @@ int Injected(FileStep step) {
 }
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const char* what, int error) {
-    throw FileWriteError("cannot save \"" + path.string() + "\": " + what +
-                         " failed: " + std::strerror(error));
+    throw FileWriteError(
+        "cannot save \"" + path.string() + "\": " + what + " failed: " + std::strerror(error), error);
 }
 
 class Descriptor {
@@ -44,6 +43,10 @@ private:
 
 void SetFileFaultHook(FileFaultHook hook) {
     faultHook = hook;
+}
+
+void SetFileOpenFaultHook(FileOpenFaultHook hook) {
+    openFaultHook = hook;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
@@ -121,17 +124,160 @@ int RemoveInterruptedWrites(const std::filesystem::path& path) {
     return removed;
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot open \"" + path.string() + "\": " + std::strerror(errno));
+namespace {
+
+std::string KindName(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        throw std::runtime_error("cannot read \"" + path.string() + "\"");
+    if (S_ISDIR(mode)) {
+        return "a directory";
     }
-    return content.str();
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    return S_ISREG(mode) ? "a regular file" : "not a regular file";
+}
+
+int InjectedOpen(const std::filesystem::path& path) {
+    return openFaultHook ? openFaultHook(path) : 0;
+}
+
+} // namespace
+
+std::string FileKindName(const std::filesystem::path& path) {
+    struct stat info {};
+    // What a link leads to is what the reader met.
+    if (::stat(path.c_str(), &info) != 0 && ::lstat(path.c_str(), &info) != 0) {
+        return "missing";
+    }
+    return KindName(info.st_mode);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    using Cause = FileReadError::Cause;
+    const std::string name = "\"" + path.string() + "\"";
+    const int injected = InjectedOpen(path);
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer that never comes.
+    Descriptor fd(injected ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0) {
+        const int error = injected ? injected : errno;
+        throw FileReadError("cannot open " + name + ": " + std::strerror(error), Cause::CannotOpen, error);
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        const int error = errno;
+        throw FileReadError("cannot read " + name + ": " + std::strerror(error), Cause::CannotRead, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileReadError(name + " is " + KindName(info.st_mode) + ", not a regular file",
+                            Cause::NotRegular, 0);
+    }
+    const auto TooLarge = [&] {
+        return FileReadError(name + " is larger than " + std::to_string(maxBytes) +
+                                 " bytes, far more than such a file can hold",
+                             Cause::TooLarge, EFBIG);
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        throw TooLarge();
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    // Bounded again while reading: the file may grow after the check.
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            throw FileReadError("cannot read " + name + ": " + std::strerror(error), Cause::CannotRead,
+                                error);
+        }
+        if (n == 0) {
+            break;
+        }
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes) {
+            throw TooLarge();
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+int OpenForAppend(const std::filesystem::path& path) {
+    const std::string name = "\"" + path.string() + "\"";
+    const int injected = InjectedOpen(path);
+    // O_NOFOLLOW: a link planted in the data folder must not make the game append to another file.
+    Descriptor fd(injected
+                      ? -1
+                      : ::open(path.c_str(),
+                               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                               0600));
+    if (fd.Get() < 0) {
+        const int error = injected ? injected : errno;
+        if (error == ELOOP) {
+            throw FileWriteError(
+                "cannot append to " + name + ": it is a symbolic link, which is not followed", error);
+        }
+        // What a FIFO without a reader or a directory gives; the kind says it better.
+        if (error == ENXIO || error == EISDIR) {
+            throw FileWriteError(
+                "cannot append to " + name + ": it is " + FileKindName(path) + ", not a regular file", error);
+        }
+        throw FileWriteError("cannot append to " + name + ": " + std::strerror(error), error);
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        const int error = errno;
+        throw FileWriteError("cannot append to " + name + ": " + std::strerror(error), error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileWriteError(
+            "cannot append to " + name + ": it is " + KindName(info.st_mode) + ", not a regular file", 0);
+    }
+    return fd.Release();
+}
+
+void AppendWhole(int fd, const std::filesystem::path& path, std::string_view text) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        Fail(path, "appending", errno);
+    }
+    ssize_t written = 0;
+    int error = Injected(FileStep::Append);
+    if (error) {
+        // A disk that fills up takes part of the line before it refuses the rest.
+        written = ::write(fd, text.data(), text.size() / 2);
+    } else {
+        do {
+            written = ::write(fd, text.data(), text.size());
+        } while (written < 0 && errno == EINTR);
+        if (written < 0) {
+            error = errno;
+        } else if (static_cast<std::size_t>(written) != text.size()) {
+            error = ENOSPC;
+        }
+    }
+    if (error == 0) {
+        return;
+    }
+    if (written > 0 && ::ftruncate(fd, info.st_size) != 0) {
+        throw FileWriteError("cannot append to \"" + path.string() + "\": " + std::strerror(error) +
+                                 ", and cutting back the partial line failed: " + std::strerror(errno),
+                             error);
+    }
+    Fail(path, "appending", error);
 }
 
 void EnsurePrivateFolder(const std::filesystem::path& folder) {

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -103,6 +105,7 @@ private:
     Json ParseObject(int depth) {
         ++pos;
         Json::Object members;
+        std::unordered_set<std::string> seen;
         SkipSpace();
         if (Peek() == '}') {
             ++pos;
@@ -115,8 +118,8 @@ private:
                 Fail("expected a string key");
             }
             std::string key = ParseString();
-            if (std::any_of(members.begin(), members.end(),
-                            [&](const Json::Member& m) { return m.first == key; })) {
+            // A hash set keeps the check linear: a scan of the members is quadratic on big objects.
+            if (!seen.insert(key).second) {
                 FailAt(keyAt, "duplicate key \"" + key + "\"");
             }
             SkipSpace();

@@ -1,13 +1,12 @@
 #include "engine/Log.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/Clock.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -22,8 +21,16 @@ struct SinkSlot {
 
 struct FileSink {
     std::filesystem::path Path;
-    std::ofstream Stream;
+    int Fd = -1;
     bool ReportedFailure = false;
+    FileSink() = default;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+    ~FileSink() {
+        if (Fd >= 0) {
+            ::close(Fd);
+        }
+    }
 };
 
 struct LogState {
@@ -70,13 +77,16 @@ void WriteToFile(FileSink& file, LogLevel level, std::string_view text) {
         }
     }
     line.push_back('\n');
-    file.Stream.write(line.data(), static_cast<std::streamsize>(line.size()));
-    file.Stream.flush();
-    // The log cannot log its own failure; say so once on stderr rather than on every line.
-    if (!file.Stream && !file.ReportedFailure) {
-        file.ReportedFailure = true;
-        const std::string note = "Error: writing the log file " + file.Path.string() + " failed\n";
-        std::fwrite(note.data(), 1, note.size(), stderr);
+    try {
+        AppendWhole(file.Fd, file.Path, line);
+        file.ReportedFailure = false;
+    } catch (const FileWriteError& e) {
+        // The log cannot log its own failure; say so once on stderr rather than on every line.
+        if (!file.ReportedFailure) {
+            file.ReportedFailure = true;
+            const std::string note = std::string("Error: writing the log file failed: ") + e.what() + "\n";
+            std::fwrite(note.data(), 1, note.size(), stderr);
+        }
     }
 }
 
@@ -107,10 +117,10 @@ bool Log::StderrEnabled() {
 void Log::OpenFile(const std::filesystem::path& path) {
     auto file = std::make_shared<FileSink>();
     file->Path = path;
-    file->Stream.open(path, std::ios::out | std::ios::app | std::ios::binary);
-    if (!file->Stream) {
-        throw std::runtime_error("Log::OpenFile: cannot open " + path.string() +
-                                 " for appending: " + std::strerror(errno));
+    try {
+        file->Fd = OpenForAppend(path);
+    } catch (const FileWriteError& e) {
+        throw std::runtime_error(std::string("Log::OpenFile: ") + e.what());
     }
     CloseFile();
     State().fileSinkId =

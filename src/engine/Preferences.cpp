@@ -15,13 +15,34 @@ Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) {
 }
 
 void Preferences::Load() {
+    // A write cut short by a crash leaves its temporary file; the file itself is whole either way.
+    RemoveInterruptedWrites(file);
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    if (!std::filesystem::exists(file, error) && !error) {
+        return;
+    }
+    std::string text;
+    try {
+        text = ReadWholeFile(file, MaxBytes);
+    } catch (const FileReadError& e) {
+        if (e.GetCause() == FileReadError::Cause::CannotOpen ||
+            e.GetCause() == FileReadError::Cause::NotRegular) {
+            // Not damage: replacing it would lose what it holds.
+            Log::Error(std::string("The preferences cannot be read (") + e.what() +
+                       "); the file is left as it is and changes hold for this run only");
+            held = true;
+            return;
+        }
+        text.clear();
+        Log::Warning("The preferences file \"" + file.string() + "\" is damaged (" + e.what() +
+                     "); the file is replaced");
+        dirty = true;
+        Save();
         return;
     }
     std::string problem;
     try {
-        const Json document = Json::Parse(ReadWholeFile(file));
+        const Json document = Json::Parse(text);
         if (!document.IsObject()) {
             problem = std::string("expected an object of strings, found ") +
                       std::string(Json::KindName(document.GetType()));
@@ -90,6 +111,9 @@ void Preferences::DeleteKey(std::string_view key) {
 bool Preferences::Save() {
     if (!dirty) {
         return true;
+    }
+    if (held) {
+        return false;
     }
     Json::Object members;
     members.reserve(values.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,9 +12,13 @@ namespace engine {
 // String key-value preferences kept in one JSON object file. Every change is written at once, atomically.
 // The file is read leniently: a missing file is an empty store; a malformed one is logged as a warning
 // naming the file and the problem, whatever string entries it still holds are kept, and it is replaced.
+// A file that cannot be opened (permissions, not a regular file) is logged as an error and never
+// replaced: changes then hold for the run only.
 class Preferences {
 public:
     static constexpr std::string_view FileName = "prefs.json";
+    // Far above what the few keys take.
+    static constexpr std::size_t MaxBytes = 16U << 20U;
 
     explicit Preferences(std::filesystem::path file);
 
@@ -40,6 +45,8 @@ private:
     std::filesystem::path file;
     std::map<std::string, std::string, std::less<>> values;
     bool dirty = false;
+    // The file could not be opened at load: it is never written over.
+    bool held = false;
 };
 
 } // namespace engine

@@ -105,14 +105,30 @@ void DesktopNotificationAdapter::Reap(bool wait) {
 }
 
 void DesktopNotificationAdapter::Load() {
+    // A write cut short by a kill leaves its temporary file; the file itself is whole either way.
+    engine::RemoveInterruptedWrites(file);
     std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
+    if (!std::filesystem::exists(file, error) && !error) {
         return;
     }
     std::vector<LocalNotification> restored;
     std::vector<std::string> problems;
     try {
-        const Json document = Json::Parse(engine::ReadWholeFile(file));
+        std::string text;
+        try {
+            text = engine::ReadWholeFile(file, MaxFileBytes);
+        } catch (const engine::FileReadError& e) {
+            if (e.GetCause() == engine::FileReadError::Cause::CannotOpen ||
+                e.GetCause() == engine::FileReadError::Cause::NotRegular) {
+                // Not damage: replacing it would lose the reminders it holds.
+                Log::Error(std::string("The scheduled notifications cannot be read (") + e.what() +
+                           "); the file is left as it is and reminders hold for this run only");
+                held = true;
+                return;
+            }
+            throw;
+        }
+        const Json document = Json::Parse(text);
         const Json* list = document.IsObject() ? document.Find("notifications") : nullptr;
         if (!list || !list->IsArray()) {
             throw std::runtime_error("expected an object with a \"notifications\" array");
@@ -176,6 +192,9 @@ void DesktopNotificationAdapter::ScheduledChanged() {
                                          {"largeIcon", Json(notification.LargeIcon)}}));
     }
     const Json document(Json::Object{{"notifications", Json(std::move(list))}});
+    if (held) {
+        return;
+    }
     try {
         engine::WriteFileAtomically(file, document.Dump(engine::JsonFormat::Pretty) + "\n");
     } catch (const std::exception& e) {

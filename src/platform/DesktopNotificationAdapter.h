@@ -2,6 +2,7 @@
 
 #include "platform/LocalNotifications.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,11 +13,15 @@ namespace platform {
 // The desktop's notification adapter. Scheduled notifications are kept in notifications.json in the
 // data folder (written atomically on every change; read leniently: a bad file or entry is logged as a
 // warning and dropped), so what one run scheduled is delivered by the next if it fell due meanwhile.
+// A file that cannot be opened (permissions, not a regular file) is logged as an error and never
+// replaced.
 // A due notification goes to the desktop notification service through the notifier program, started
 // with an argument vector (never a shell); without a notifier it is written to the log instead.
 class DesktopNotificationAdapter final : public LocalNotifications {
 public:
     static constexpr std::string_view FileName = "notifications.json";
+    // Far above what the two reminders take.
+    static constexpr std::size_t MaxFileBytes = 16U << 20U;
 
     // applicationName: what the desktop shows as the sender. notifier: see FindDesktopNotifier; empty
     // logs every notification. Throws like LocalNotifications for bad channels.
@@ -48,6 +53,8 @@ private:
     std::string applicationName;
     std::string notifier;
     std::vector<int> running; // notifier process ids not yet reaped
+    // The file could not be opened at load: it is never written over.
+    bool held = false;
 };
 
 } // namespace platform

@@ -1,13 +1,11 @@
 #include "platform/JsonLinesAnalyticsSink.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
@@ -106,27 +104,22 @@ std::string JsonLinesAnalyticsSink::ToJsonLine(const AnalyticsEvent& event) {
 
 void JsonLinesAnalyticsSink::Record(const AnalyticsEvent& event) {
     const std::string line = ToJsonLine(event) + "\n";
-    // O_APPEND makes the single write land whole at the end, even with another writer on the file.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        ssize_t written = 0;
-        do {
-            written = ::write(fd, line.data(), line.size());
-        } while (written < 0 && errno == EINTR);
-        if (written < 0) {
-            error = errno;
-        } else if (static_cast<std::size_t>(written) != line.size()) {
-            error = ENOSPC;
+    std::string problem;
+    try {
+        const int fd = engine::OpenForAppend(path);
+        try {
+            // One write with O_APPEND lands whole at the end; a part written on a full disk is cut back.
+            engine::AppendWhole(fd, path, line);
+        } catch (const engine::FileWriteError& e) {
+            problem = e.what();
         }
-        if (::close(fd) != 0 && error == 0) {
-            error = errno;
-        }
+        ::close(fd);
+    } catch (const engine::FileWriteError& e) {
+        problem = e.what();
     }
-    if (error != 0) {
+    if (!problem.empty()) {
         if (!failing) {
-            engine::Log::Warning("Analytics: cannot append to \"" + path.string() +
-                                 "\": " + std::strerror(error) + "; events are lost until it works again");
+            engine::Log::Warning("Analytics: " + problem + "; events are lost until it works again");
         }
         failing = true;
         return;

@@ -11,8 +11,9 @@ namespace platform {
 //   {"utc":"2026-12-20T10:00:00.000Z","kind":"design","id":"AddedBoxes","value":5}
 //   {"utc":"...","kind":"error","severity":"warning","message":"..."}
 // The file is opened, appended to with a single write and closed for every event, so lines from a crash
-// are whole or missing and nothing stays open between events. A file that cannot be written costs the
-// event and one warning in the developer log until writing works again.
+// are whole or missing and nothing stays open between events; a part written on a full disk is cut
+// back. Only a regular file is appended to, never through a symbolic link. A file that cannot be
+// written costs the event and one warning in the developer log until writing works again.
 class JsonLinesAnalyticsSink final : public AnalyticsSink {
 public:
     explicit JsonLinesAnalyticsSink(std::filesystem::path path);

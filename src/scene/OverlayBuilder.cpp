@@ -16,6 +16,8 @@ void BuildOverlays(SceneAssembly& a) {
     const auto clip = ReadVideoClip(a.content.models["rewardedVideo"], "RewardedVideo");
     engine::RenderTexture& adTexture = a.Texture("AdVideo", clip->Width(), clip->Height());
 
+    BuildNotices(a);
+
     GameObject& adCanvas = a.Canvas("Ad Canvas", 20);
     GameObject& adRoot = a.Layout("AdOverlay", adCanvas);
     auto& adOverlay = adCanvas.AddComponent<AdVideoOverlay>();

@@ -101,6 +101,8 @@ void BuildBoxStage(SceneAssembly& assembly);
 void BuildCanvases(SceneAssembly& assembly);
 void BuildPopups(SceneAssembly& assembly);
 void BuildOverlays(SceneAssembly& assembly);
+// Called by BuildOverlays, between the popups and the rewarded video.
+void BuildNotices(SceneAssembly& assembly);
 void BuildManagers(SceneAssembly& assembly);
 
 } // namespace zoo

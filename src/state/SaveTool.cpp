@@ -32,7 +32,7 @@ void PrintError(std::ostream& err, const std::string& subject, const std::except
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& file) {
-    const std::string text = engine::ReadWholeFile(file);
+    const std::string text = engine::ReadWholeFile(file, SaveFile::MaxBytes);
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 

@@ -274,9 +274,9 @@ TEST(PlaySessions, AnUnreadableSaveIsKeptAsideAndANewGameStarts) {
         driver.WriteSaveBytes(c.bytes);
         ASSERT_TRUE(driver.Play("corrupt-save.script"));
 
-        const auto kept = zoo::SaveFile::UnreadablePath(driver.SavePath());
-        ASSERT_TRUE(std::filesystem::exists(kept));
-        EXPECT_EQ(engine::ReadWholeFile(kept), c.bytes);
+        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SavePath());
+        ASSERT_EQ(kept.size(), 1U);
+        EXPECT_EQ(engine::ReadWholeFile(kept[0]), c.bytes);
         EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error cannot load the saved game"));
         const sGameData saved = driver.Saved();
         EXPECT_EQ(saved.tutorialStep, 0);

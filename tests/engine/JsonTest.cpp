@@ -126,3 +126,19 @@ TEST(Json, RefusesNestingBeyondItsLimit) {
         EXPECT_NE(std::string(e.what()).find("nested more than 512"), std::string::npos);
     }
 }
+
+TEST(Json, FindsADuplicateAmongAHundredThousandKeys) {
+    // A scan of the members for every key is quadratic: this object would take minutes.
+    std::string text = "{";
+    for (int i = 0; i < 100000; ++i) {
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    const std::string unique = text.substr(0, text.size() - 1) + "}";
+    EXPECT_EQ(Json::Parse(unique).AsObject().size(), 100000U);
+    try {
+        Json::Parse(text + "\"k99999\":0}");
+        ADD_FAILURE() << "the duplicate was not found";
+    } catch (const JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("duplicate key \"k99999\""), std::string::npos) << e.what();
+    }
+}

@@ -116,6 +116,20 @@ TEST(LogTest, FileSinkAppendsTimestampedLines) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(unreachable.string()), std::string::npos) << e.what();
     }
+
+    // A link planted in place of the log is not followed: the file it leads to stays as it was.
+    const std::filesystem::path target = path.parent_path() / "not-the-log.txt";
+    std::ofstream(target) << "kept\n";
+    std::filesystem::create_symlink(target, path);
+    try {
+        Log::OpenFile(path);
+        ADD_FAILURE() << "the link was followed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadLines(target), std::vector<std::string>{"kept"});
+    std::filesystem::remove(path);
+    std::filesystem::remove(target);
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 using namespace engine;
 
@@ -147,6 +149,40 @@ TEST(Preferences, WritesOnlyOnChangeAndRetriesAFailedWrite) {
     EXPECT_TRUE(prefs.Save());
     EXPECT_TRUE(prefs.IsSaved());
     EXPECT_EQ(Preferences(file).GetString("a"), "2");
+}
+
+} // namespace
+
+namespace {
+
+TEST(Preferences, AFileThatCannotBeOpenedIsNeverReplacedAndInterruptedWritesAreCleared) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& file);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "is a FIFO, not a regular file"},
+        {"directory", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "is a directory, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto file = folder.path / Preferences::FileName;
+        c.make(file);
+        const auto leftover = folder.path / ".prefs.json.Ab3xZ9";
+        std::ofstream(leftover) << "{\"half\":";
+        LogCapture log;
+        Preferences prefs(file); // a FIFO must not block here
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem));
+        prefs.SetString("key", "value");
+        EXPECT_EQ(prefs.GetString("key"), "value") << "the change holds for the run";
+        EXPECT_FALSE(prefs.IsSaved());
+        EXPECT_FALSE(std::filesystem::is_regular_file(file)) << "not replaced";
+        EXPECT_FALSE(std::filesystem::exists(leftover));
+    }
 }
 
 } // namespace

@@ -253,16 +253,20 @@ TEST_P(FailedStepTest, KeepsTheOldSaveLeavesNoTemporaryFileAndNamesTheStep) {
     failingError = error;
     stepsTaken.clear();
     engine::SetFileFaultHook(&FailOneStep);
-    try {
-        SaveFile::Save(SavePath(), State(B));
-        ADD_FAILURE() << "the save did not report the failed step";
-    } catch (const engine::FileWriteError& e) {
-        const std::string message = e.what();
-        EXPECT_NE(message.find(SavePath().string()), std::string::npos) << message;
-        EXPECT_NE(message.find(step.message), std::string::npos) << message;
-        EXPECT_NE(message.find(std::strerror(error)), std::string::npos) << message;
+    std::vector<zoo::SaveOutcome> outcomes;
+    {
+        const engine::ScopedConnection listening =
+            SaveFile::OnSaveOutcome.AddScoped([&](const zoo::SaveOutcome& o) { outcomes.push_back(o); });
+        EXPECT_FALSE(SaveFile::Save(SavePath(), State(B)));
     }
     engine::SetFileFaultHook(nullptr);
+    ASSERT_EQ(outcomes.size(), 1U);
+    EXPECT_EQ(outcomes[0].result, zoo::SaveOutcome::Result::Failed);
+    const std::string& message = outcomes[0].detail;
+    EXPECT_NE(message.find(SavePath().string()), std::string::npos) << message;
+    EXPECT_NE(message.find(step.message), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(error)), std::string::npos) << message;
+    EXPECT_EQ(outcomes[0].reason, error == ENOSPC ? "the disk is full" : "the disk reported an error");
 
     // The steps run in this order, and none after the failed one: the data is on disk before the
     // rename makes it the save.

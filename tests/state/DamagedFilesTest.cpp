@@ -123,14 +123,18 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         log.Clear();
         analytics.Clear();
-        const std::filesystem::path kept = SaveFile::UnreadablePath(path);
+        for (const std::filesystem::path& earlier : SaveFile::KeptUnreadable(path)) {
+            std::filesystem::remove(earlier);
+        }
 
         const std::unique_ptr<GameData> game = SaveFile::Load(path);
         if (!game) {
             return "no game at all";
         }
         const bool stayed = std::filesystem::exists(path);
-        const bool keptAside = std::filesystem::exists(kept);
+        const std::vector<std::filesystem::path> keptFiles = SaveFile::KeptUnreadable(path);
+        const bool keptAside = !keptFiles.empty();
+        const std::filesystem::path kept = keptAside ? keptFiles.back() : std::filesystem::path();
         if (stayed == keptAside) {
             return stayed ? "the file is both kept aside and still in place" : "the file is gone";
         }
@@ -290,8 +294,10 @@ protected:
                     std::memcpy(report.firstProblems + listed, line.data(), line.size());
                     listed += line.size();
                 }
-                std::error_code ignored;
-                std::filesystem::remove(SaveFile::UnreadablePath(path), ignored);
+                for (const std::filesystem::path& kept : SaveFile::KeptUnreadable(path)) {
+                    std::error_code ignored;
+                    std::filesystem::remove(kept, ignored);
+                }
             }
             ++report.done;
         }

@@ -318,7 +318,8 @@ class UnreadableSaveTest : public SaveFileTest, public ::testing::WithParamInter
 TEST_P(UnreadableSaveTest, GivesANewGameAnErrorInTheLogAndKeepsTheFile) {
     const Bytes bad = GetParam().bytes();
     WriteBytes(SavePath(), bad);
-    WriteBytes(SaveFile::UnreadablePath(SavePath()), Bytes{'o', 'l', 'd'});
+    // An earlier unreadable save kept under the very name this one would get.
+    WriteBytes(SaveFile::UnreadablePath(SavePath(), Now()), Bytes{'o', 'l', 'd'});
 
     EXPECT_THROW(SaveFile::Read(SavePath()), zoo::SaveFileError);
     EXPECT_TRUE(log.Entries().empty()) << "reading alone logs nothing";
@@ -338,12 +339,16 @@ TEST_P(UnreadableSaveTest, GivesANewGameAnErrorInTheLogAndKeepsTheFile) {
     }
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "gsf.bin.unreadable"));
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
-    EXPECT_EQ(FileBytes(SaveFile::UnreadablePath(SavePath())), bad);
+    const std::vector<std::filesystem::path> kept = SaveFile::KeptUnreadable(SavePath());
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_EQ(FileBytes(kept[0]), (Bytes{'o', 'l', 'd'})) << "an earlier kept file is never replaced";
+    EXPECT_EQ(FileBytes(kept[1]), bad);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, kept[1].filename().string())) << "the log says where";
     EXPECT_TRUE(analytics.Events().empty());
 
     // The new game's first save leaves the kept file alone.
     game->ClaimFood();
-    EXPECT_EQ(FileBytes(SaveFile::UnreadablePath(SavePath())), bad);
+    EXPECT_EQ(FileBytes(kept[1]), bad);
     EXPECT_EQ(SaveFile::Load(SavePath())->CurrentFoodCount, 1);
 }
 
@@ -374,15 +379,15 @@ int FailStep(engine::FileStep step) {
 
 class FailedSaveTest : public SaveFileTest, public ::testing::WithParamInterface<engine::FileStep> {};
 
-TEST_P(FailedSaveTest, ThrowsAndLeavesTheOldFileIntact) {
+TEST_P(FailedSaveTest, KeepsTheChangeInMemoryAndLeavesTheOldFileIntact) {
     GameData game;
     game.ClaimFood();
     const Bytes old = FileBytes(SavePath());
 
     failingStep = GetParam();
     engine::SetFileFaultHook(&FailStep);
-    EXPECT_THROW(game.ClaimFood(), engine::FileWriteError);
-    EXPECT_THROW(SaveFile::Save(SavePath(), game), engine::FileWriteError);
+    game.ClaimFood();
+    EXPECT_FALSE(SaveFile::Save(SavePath(), game));
     engine::SetFileFaultHook(nullptr);
 
     EXPECT_EQ(game.CurrentFoodCount, 2) << "the change made before the save stays in memory";
@@ -403,6 +408,8 @@ std::string StepName(const ::testing::TestParamInfo<engine::FileStep>& info) {
         return "Flush";
     case engine::FileStep::Rename:
         return "Rename";
+    case engine::FileStep::Append:
+        return "Append";
     case engine::FileStep::FlushFolder:
         break;
     }
@@ -414,9 +421,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedSaveTest,
                                            engine::FileStep::Flush, engine::FileStep::Rename),
                          StepName);
 
-TEST_F(SaveFileTest, ASaveIntoAMissingFolderThrows) {
+TEST_F(SaveFileTest, ASaveIntoAMissingFolderFails) {
     GameData game;
-    EXPECT_THROW(SaveFile::Save(folder / "gone" / "gsf.bin", game), engine::FileWriteError);
+    EXPECT_FALSE(SaveFile::Save(folder / "gone" / "gsf.bin", game));
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "nrbf/StreamBuilder.h"
 #include "state/SaveCodec.h"
 #include "state/SaveDump.h"
+#include "state/SaveFile.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zoo {
@@ -138,6 +142,46 @@ TEST_F(SaveTool, RefusesBadInputAndUsage) {
         EXPECT_NE(usage.err.find("usage: zoo-save dump FILE"), std::string::npos);
     }
     EXPECT_EQ(Tool({"--help"}).code, 0);
+}
+
+} // namespace
+} // namespace zoo
+
+namespace zoo {
+namespace {
+
+TEST_F(SaveTool, OddFilesAreRefusedAtOnceNamingWhatTheyAre) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "is a FIFO, not a regular file"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); },
+         "is a directory, not a regular file"},
+        {"/dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "is a character device, not a regular file"},
+        {"too large",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary).close();
+             fs::resize_file(p, zoo::SaveFile::MaxBytes + 1);
+         },
+         "is larger than 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / "odd.bin";
+        c.make(file);
+        // A FIFO would block both commands forever if they waited for a writer.
+        for (const char* command : {"check", "dump"}) {
+            const ToolRun run = Tool({command, file.string()});
+            EXPECT_EQ(run.code, 1);
+            EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+        }
+        fs::remove_all(file);
+    }
 }
 
 } // namespace

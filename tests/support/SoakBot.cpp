@@ -485,7 +485,7 @@ void SoakBot::CheckLog() {
 
 void SoakBot::CheckSave() {
     const std::filesystem::path path = Game::SafeFilePath();
-    if (std::filesystem::exists(SaveFile::UnreadablePath(path))) {
+    if (!SaveFile::KeptUnreadable(path).empty()) {
         Fail("the game found its own save unreadable and kept it aside");
     }
     if (!std::filesystem::exists(path)) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/TextLabel.h"
+
+#include <string>
+
+namespace zoo {
+
+struct SaveOutcome;
+
+// The banner that tells the player their progress is not being saved, and why, for as long as saving
+// fails; once a save works again it says so for a few seconds. It takes no touches: play goes on under
+// it, and the game keeps trying at every change.
+class SaveNoticeView : public engine::Component {
+public:
+    // How long "saved again" stays up.
+    static constexpr double SavedAgainSeconds = 4.0;
+
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::TextLabel> text;
+
+    static std::string FailedText(const std::string& reason);
+    static std::string HeldText(const std::string& reason);
+    static std::string SavedAgainText();
+
+    bool IsShown() const;
+    // The banner's text; empty while it is hidden.
+    std::string Shown() const;
+
+    // Listens from Awake on: the save is loaded in a Start, and a held save is reported there.
+    void Awake() override;
+    void Update() override;
+
+private:
+    void Hear(const SaveOutcome& outcome);
+    void Show(const std::string& message);
+
+    engine::ScopedConnection listening;
+    bool troubled = false;
+    double hideAt = -1;
+};
+
+} // namespace zoo
