@@ -40,7 +40,12 @@ GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
     if (options.headless) {
         application->SetAddressOpener(engine::AddressOpener::Logging());
     }
-    engine::Log::OpenFile(application->DataFolder() / "player.log");
+    try {
+        engine::Log::OpenFile(application->DataFolder() / "player.log");
+    } catch (const std::runtime_error& refused) {
+        // The developer log is not worth a game: play on, logging where the other sinks go.
+        engine::Log::Warning(std::string(refused.what()) + "; playing on without the log file");
+    }
     platform::AnalyticsService::SetDataFolder(application->DataFolder());
     if (options.seed) {
         engine::Random::Shared().Seed(*options.seed);

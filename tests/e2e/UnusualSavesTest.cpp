@@ -126,7 +126,7 @@ TEST(UnusualSaves, StartWithTheirProgressAndPlayOn) {
         driver.WriteSaveBytes(Fixture(c.name));
         ASSERT_TRUE(driver.Play("unusual-save-start.script"));
         EXPECT_EQ(Text(Read(driver)), Text(c.start));
-        EXPECT_FALSE(std::filesystem::exists(zoo::SaveFile::UnreadablePath(driver.SavePath())));
+        EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SavePath()).empty());
 
         ASSERT_TRUE(driver.Play("unusual-save-heal.script"));
         for (const char* script : c.scripts) {

@@ -1,4 +1,5 @@
 #include "engine/AtomicFile.h"
+#include "engine/LogCapture.h"
 #include "render/OffscreenRenderer.h"
 #include "scene/ContentError.h"
 #include "session/GameSession.h"
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -107,4 +109,16 @@ TEST(GameScene, ANewGameStartsWithTheGuideAndItsPictureHasTheGameOnIt) {
         last = c;
     }
     EXPECT_GT(distinct, 10) << "the picture is not blank";
+}
+
+TEST(GameScene, ALogFileThatIsNotAFileIsLeftAloneAndTheGamePlaysOn) {
+    TempFolder data;
+    ASSERT_EQ(::mkfifo((data.path / "player.log").c_str(), 0600), 0);
+    engine::LogCapture logs;
+    zoo::GameSession session(Headless(data.path));
+    zoo::ScriptRunner runner(session, nullptr);
+    std::istringstream script("wait 1.5\nexpect step 0\nexpect boxes 30\n");
+    runner.Run(script, "start");
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "playing on without the log file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(data.path / "player.log"));
 }
