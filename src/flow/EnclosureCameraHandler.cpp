@@ -8,7 +8,6 @@
 #include "flow/CameraPriorityManager.h"
 #include "popups/EnclosurePopUpHandler.h"
 #include "popups/IslandCompletedPopUpHandler.h"
-#include "state/IslandHooks.h"
 #include "views/CanvasOpenBoxView.h"
 #include "views/TopBarView.h"
 
@@ -39,12 +38,6 @@ void EnclosureCameraHandler::Awake() {
         return;
     }
     Instance = this;
-    // Through Instance at call time, so a finished island never reaches a handler that is gone.
-    IslandHooks::EnclosureCameraHandler.OnIslandFinished = [](int islandIndex) {
-        if (Instance != nullptr) {
-            Instance->OnIslandFinished(islandIndex);
-        }
-    };
     if (!cloudAnimator) {
         throw std::logic_error("EnclosureCameraHandler \"" + GetGameObject().Name() +
                                "\" has no cloudAnimator");
@@ -55,7 +48,6 @@ void EnclosureCameraHandler::Awake() {
 void EnclosureCameraHandler::OnDestroy() {
     if (Instance == this) {
         Instance = nullptr;
-        IslandHooks::EnclosureCameraHandler.OnIslandFinished = nullptr;
     }
 }
 

@@ -22,8 +22,7 @@ namespace zoo {
 // FocusIn. FocusOut lowers the camera that FocusIn raised, even when chosenAnimalType was changed while
 // focused (a tap on a neighbouring enclosure), so leaving always returns to the island.
 //
-// At creation it fills the state's IslandHooks camera-focus slot, through which every island's finished
-// callback reaches OnIslandFinished.
+// The controller hooks OnIslandFinished to every island.
 class EnclosureCameraHandler : public engine::Component {
 public:
     static inline EnclosureCameraHandler* Instance = nullptr;

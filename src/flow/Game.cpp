@@ -13,6 +13,7 @@
 #include "flow/IslandView.h"
 #include "flow/OnboardingDialogContent.h"
 #include "popups/AnimalRenderer.h"
+#include "popups/EnclosureCompletedPopUpHandler.h"
 #include "popups/EnclosurePopUpHandler.h"
 #include "popups/FeedAnimalsPopUpHandler.h"
 #include "popups/IslandCompletedPopUpHandler.h"
@@ -27,7 +28,6 @@
 #include "state/GameData.h"
 #include "state/IslandData.h"
 #include "state/SaveFile.h"
-#include "state/SaveLocation.h"
 #include "views/AnimalView.h"
 #include "views/BoxQueueView.h"
 #include "views/BoxesRewardView.h"
@@ -143,9 +143,19 @@ EnclosureData* Game::GetEnclosureData(zoo::AnimalKind animalKind) {
 }
 
 void Game::Start() {
-    SaveLocation::SetSafeFilePath(SafeFilePath());
     data = SaveFile::Load(SafeFilePath());
-    data->HookIslands();
+    // Through Instance when raised, so a finished island never reaches a component that is gone.
+    data->HookIslands(
+        [](int islandIndex) {
+            if (EnclosureCameraHandler::Instance) {
+                EnclosureCameraHandler::Instance->OnIslandFinished(islandIndex);
+            }
+        },
+        [](EnclosureData& enclosure) {
+            if (EnclosureCompletedPopUpHandler::Instance) {
+                EnclosureCompletedPopUpHandler::Instance->OnEnclosureCompleted(enclosure);
+            }
+        });
 
     BoxOverlay().SetBoxesProgress(static_cast<float>(data->RemainingBoxes()),
                                   static_cast<float>(data->MaxBoxes()));

@@ -5,7 +5,6 @@
 #include "popups/AnimalRenderer.h"
 #include "state/Animal.h"
 #include "state/EnclosureData.h"
-#include "state/IslandHooks.h"
 
 #include <string>
 
@@ -34,20 +33,6 @@ std::string ToLowerInvariant(std::string text) {
 
 void EnclosureCompletedPopUpHandler::PostAwake() {
     PopUpName = "EnclosureCompleted";
-    if (Instance.Get() == this) {
-        // The islands reach the one live handler through the hook slot, whenever they were hooked.
-        IslandHooks::EnclosureCompletedPopUpHandler.OnEnclosureCompleted = [](EnclosureData& data) {
-            if (Instance) {
-                Instance->OnEnclosureCompleted(data);
-            }
-        };
-    }
-}
-
-void EnclosureCompletedPopUpHandler::OnDestroy() {
-    if (Instance.Get() == this) {
-        IslandHooks::EnclosureCompletedPopUpHandler.OnEnclosureCompleted = nullptr;
-    }
 }
 
 void EnclosureCompletedPopUpHandler::OnEnclosureCompleted(EnclosureData& data) {

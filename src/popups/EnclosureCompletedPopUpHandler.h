@@ -10,12 +10,11 @@ class Animal;
 class EnclosureData;
 
 // Drives "EnclosureCompleted". A completion is recorded when an enclosure fills (OnEnclosureCompleted,
-// reached from every island through IslandHooks) and shown later, once, when the enclosure popup next
+// which the controller hooks to every island) and shown later, once, when the enclosure popup next
 // focuses a full enclosure.
 class EnclosureCompletedPopUpHandler : public PopUpHandler<EnclosureCompletedPopUpHandler> {
 public:
-    // Names the popup "EnclosureCompleted"; the live Instance also fills IslandHooks'
-    // completion-popup slot, so the islands reach it.
+    // Names the popup "EnclosureCompleted".
     void PostAwake() override;
     // Shows the completion recorded last; called only by EnclosurePopUpHandler::ShowPopUp.
     void ShowPopUp() override;
@@ -24,9 +23,6 @@ public:
 
     // Whether the completion recorded last has been shown; true before any completion.
     bool HasBeenShown() const { return shown; }
-
-    // Empties the IslandHooks slot when the live Instance goes.
-    void OnDestroy() override;
 
     EnclosureCompletedView* View() const { return view.Get(); }
 

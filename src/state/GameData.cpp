@@ -3,9 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Random.h"
 #include "services/Analytics.h"
-#include "state/IslandHooks.h"
 #include "state/SaveFile.h"
-#include "state/SaveLocation.h"
 #include "state/sGameData.h"
 
 #include <algorithm>
@@ -71,23 +69,17 @@ void GameData::SetRewardOnTime(engine::DateTime value) {
     WaitingReward = true;
 }
 
-void GameData::HookIslands() {
+void GameData::HookIslands(std::function<void(int islandIndex)> onIslandFinished,
+                           std::function<void(EnclosureData& enclosure)> onEnclosureCompleted) {
     for (std::size_t i = 0; i < islands.size(); ++i) {
         IslandData& island = *islands[i];
         island.Index = static_cast<int>(i);
-        // The slots are copied before the call so a listener may empty its own slot while it runs.
-        island.OnIslandFinished.Add([](int index) {
-            const auto listener = IslandHooks::EnclosureCameraHandler.OnIslandFinished;
-            if (listener) {
-                listener(index);
-            }
-        });
-        island.OnIslandEnclosureCompleted.Add([](EnclosureData& data) {
-            const auto listener = IslandHooks::EnclosureCompletedPopUpHandler.OnEnclosureCompleted;
-            if (listener) {
-                listener(data);
-            }
-        });
+        if (onIslandFinished) {
+            island.OnIslandFinished.Add(onIslandFinished);
+        }
+        if (onEnclosureCompleted) {
+            island.OnIslandEnclosureCompleted.Add(onEnclosureCompleted);
+        }
         island.OnIslandFinished.Add([](int index) { Analytics::TrackIslandFinished(index); });
     }
 }
@@ -288,7 +280,10 @@ engine::DateTime GameData::GetNextStarvingAnimalDate() const {
 }
 
 void GameData::Save() {
-    SaveFile::Save(SaveLocation::SafeFilePath(), *this);
+    if (savePath.empty()) {
+        throw std::logic_error("GameData: no save path is set, so the game cannot be saved");
+    }
+    SaveFile::Save(savePath, *this);
 }
 
 } // namespace zoo

@@ -6,6 +6,8 @@
 #include "state/EnclosureData.h"
 #include "state/IslandData.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,8 +17,8 @@ struct sGameData;
 
 // The whole state of one game: the islands, the box stock and its refill countdown, the food held, a
 // pending offer reward and the onboarding progress, with the rules of the box economy. The operations
-// that "save" write the whole state through SaveFile.Save to SaveLocation::SafeFilePath(); a failed save
-// throws to the caller and keeps the changes made in memory before it.
+// that "save" write the whole state through SaveFile.Save to the save path it was given when it was
+// loaded; a failed save is reported by SaveFile and keeps the changes made in memory.
 class GameData {
 public:
     using IslandList = std::vector<std::unique_ptr<IslandData>>;
@@ -62,9 +64,11 @@ public:
     // Arms the offer reward: also sets WaitingReward.
     void SetRewardOnTime(engine::DateTime value);
 
-    // Sets every island's Index and subscribes, per island, the camera focus and the completion popup
-    // (through IslandHooks) and the island-finished analytics report, in that order. Call it once.
-    void HookIslands();
+    // Sets every island's Index and subscribes, per island, `onIslandFinished` (the camera focus),
+    // `onEnclosureCompleted` (the completion popup) and the island-finished analytics report, in that
+    // order. Empty functions are skipped. Call it once.
+    void HookIslands(std::function<void(int islandIndex)> onIslandFinished,
+                     std::function<void(EnclosureData& enclosure)> onEnclosureCompleted);
     // The enclosure of that species on the first island that has one, or nullptr.
     EnclosureData* GetEnclosuresByAnimal(zoo::AnimalKind kind) const;
 
@@ -98,9 +102,16 @@ public:
     // The earliest life expiration still in the future over every slot, or DateTime::MaxValue().
     engine::DateTime GetNextStarvingAnimalDate() const;
 
+    // Where the state saves itself after the changes that matter; empty until it is given one.
+    const std::filesystem::path& SavePath() const { return savePath; }
+    void SetSavePath(std::filesystem::path path) { savePath = std::move(path); }
+
 private:
+    // Throws std::logic_error without a save path: saving to a guessed place could lose the player's
+    // progress.
     void Save();
 
+    std::filesystem::path savePath;
     IslandList islands;
     EnclosureData* nextEnclosure = nullptr;
     int remainingBoxes = 25;

@@ -196,6 +196,12 @@ std::unique_ptr<GameData> SaveFile::Read(const std::filesystem::path& path) {
 }
 
 std::unique_ptr<GameData> SaveFile::Load(const std::filesystem::path& path) {
+    std::unique_ptr<GameData> data = LoadOrStartNew(path);
+    data->SetSavePath(path);
+    return data;
+}
+
+std::unique_ptr<GameData> SaveFile::LoadOrStartNew(const std::filesystem::path& path) {
     HeldSaves().erase(path);
     // A save cut short by a crash leaves its temporary file; the save itself is whole either way.
     engine::RemoveInterruptedWrites(path);

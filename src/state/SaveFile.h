@@ -49,7 +49,7 @@ public:
     // kept beside the save under a name of its own (UnreadablePath) so the progress can still be
     // recovered, then a new game starts. A save that cannot be opened (permissions, not a regular file)
     // is not damage: it stays where it is, the game plays a new game in memory, and every save of this
-    // run to that path is held (reported, nothing written).
+    // run to that path is held (reported, nothing written). The game saves itself to `path`.
     static std::unique_ptr<GameData> Load(const std::filesystem::path& path);
 
     // Loads without logging or moving anything: nullptr when there is no file, a SaveFileError with the
@@ -68,6 +68,9 @@ public:
 
     // The reason for a failed file operation's errno, in the player's words.
     static std::string ReasonInWords(int error);
+
+private:
+    static std::unique_ptr<GameData> LoadOrStartNew(const std::filesystem::path& path);
 };
 
 } // namespace zoo

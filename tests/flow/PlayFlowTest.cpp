@@ -16,7 +16,6 @@
 #include "state/GameData.h"
 #include "state/IslandData.h"
 #include "state/SaveFile.h"
-#include "state/SaveLocation.h"
 #include "state/sGameData.h"
 #include "support/TestScene.h"
 #include "views/OpenBoxView.h"
@@ -60,7 +59,7 @@ TEST(PlayFlow, TheFirstFrameRefillsANewGamesStockAndReschedulesTheReminder) {
     EXPECT_EQ(scene.Data().RemainingBoxes(), 30);
     // Every save, the model's own included, goes to the controller's file.
     EXPECT_EQ(Game::SafeFilePath(), scene.SaveFilePath());
-    EXPECT_EQ(SaveLocation::SafeFilePath(), scene.SaveFilePath());
+    EXPECT_EQ(scene.Data().SavePath(), scene.SaveFilePath());
 }
 
 TEST(PlayFlow, AFullStockPastItsRefillMomentIsRefilledOnEveryFrame) {

@@ -77,7 +77,7 @@ protected:
 
     // Every saved life ends after the fixture's clock, so loading reports no death and the state read
     // back is exactly the one saved.
-    static std::unique_ptr<GameData> Played(const std::function<void(sGameData&)>& change) {
+    std::unique_ptr<GameData> Played(const std::function<void(sGameData&)>& change) {
         return LoadedGame([&](sGameData& s) {
             for (auto& [kind, entry] : s.enclosures) {
                 for (DateTime& life : *entry.animalLifeExpiration) {

@@ -107,6 +107,7 @@ TEST_F(GameDataTest, TappingWithoutBoxesOrWithoutIslandsUsesNoBox) {
 
 TEST_F(GameDataTest, ASecondTapBeforeTheClaimIsIgnored) {
     GameData game;
+    game.SetSavePath(SavePath());
     Box box;
     box.Listen(game);
     game.OpenBox();
@@ -139,6 +140,7 @@ TEST_F(GameDataTest, TheFirstIslandGivesFiveAnimalsStartingWithAZebraThenFoodWhe
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         engine::Random::Shared().Seed(seed);
         GameData game;
+        game.SetSavePath(SavePath());
         Box box;
         box.Listen(game);
         for (int i = 0; i < 5; ++i) {
@@ -177,7 +179,8 @@ TEST_F(GameDataTest, OtherwiseABoxIsAnAnimalWhenTheDrawIsAtMostOneHalf) {
                 zoo::testing::StateFixture::Occupy(s, AnimalKind::Zebra, {0, 1, 2});
                 zoo::testing::StateFixture::Occupy(s, AnimalKind::Tiger, {0, 2});
             });
-            game->HookIslands(); // island 1 keeps index 0, and the first-animal rule, until hooked
+            game->HookIslands(nullptr,
+                              nullptr); // island 1 keeps index 0, and the first-animal rule, until hooked
             Box box;
             box.Listen(*game);
             const float r = NextDraw(*game->CurrentIsland());
@@ -262,6 +265,7 @@ TEST_F(GameDataTest, TheTimedRefillIsReportedEvenWhenNothingFits) {
 
 TEST_F(GameDataTest, ARewardIsGrantedOnceAndOnlyWhenPending) {
     GameData game;
+    game.SetSavePath(SavePath());
     game.Reward(30);
     EXPECT_EQ(game.RemainingBoxes(), 25);
     EXPECT_TRUE(analytics.Events().empty());
@@ -280,6 +284,7 @@ TEST_F(GameDataTest, ARewardIsGrantedOnceAndOnlyWhenPending) {
 
 TEST_F(GameDataTest, FoodIsSpentOnlyWhenHeldAndSpendingSaves) {
     GameData game;
+    game.SetSavePath(SavePath());
     EXPECT_FALSE(game.DeductFood());
     EXPECT_FALSE(Saved());
     game.CurrentFoodCount = 2;
@@ -288,8 +293,7 @@ TEST_F(GameDataTest, FoodIsSpentOnlyWhenHeldAndSpendingSaves) {
     EXPECT_TRUE(Saved());
 }
 
-TEST_F(GameDataTest, SavingWithoutAPathFromTheControllerIsAnError) {
-    zoo::SaveLocation::SetSafeFilePath({});
+TEST_F(GameDataTest, SavingWithoutASavePathIsAnError) {
     GameData game;
     EXPECT_THROW(game.ClaimFood(), std::logic_error);
 }
@@ -305,16 +309,20 @@ TEST_F(GameDataTest, HookedIslandsCallTheCameraFocusThenThePopupThenAnalytics) {
     std::vector<std::string> calls;
     game->Islands()[0]->OnIslandFinished.Add(
         [&](int index) { calls.push_back("first " + std::to_string(index)); });
-    game->HookIslands();
+    bool componentsAlive = true;
+    game->HookIslands(
+        [&](int index) {
+            if (componentsAlive) {
+                calls.push_back("camera " + std::to_string(index) + ", reported " +
+                                std::to_string(analytics.Count("IslandFinished:Island_1")));
+            }
+        },
+        [&](EnclosureData& data) {
+            if (componentsAlive) {
+                calls.push_back("popup " + std::string(zoo::AnimalKindName(data.AnimalKind())));
+            }
+        });
     EXPECT_EQ(game->Islands()[1]->Index, 1);
-    // The components fill their slots when they are created, which may come after the hooking.
-    zoo::IslandHooks::EnclosureCameraHandler.OnIslandFinished = [&](int index) {
-        calls.push_back("camera " + std::to_string(index) + ", reported " +
-                        std::to_string(analytics.Count("IslandFinished:Island_1")));
-    };
-    zoo::IslandHooks::EnclosureCompletedPopUpHandler.OnEnclosureCompleted = [&](EnclosureData& data) {
-        calls.push_back("popup " + std::string(zoo::AnimalKindName(data.AnimalKind())));
-    };
 
     game->GetEnclosuresByAnimal(AnimalKind::Elephant)->AddAnimal();
     EXPECT_EQ(calls, (std::vector<std::string>{"first 0", "camera 0, reported 0"}));
@@ -324,9 +332,8 @@ TEST_F(GameDataTest, HookedIslandsCallTheCameraFocusThenThePopupThenAnalytics) {
     game->GetEnclosuresByAnimal(AnimalKind::Bear)->AddAnimal();
     EXPECT_EQ(calls, std::vector<std::string>{"popup Bear"});
 
-    // A component that is gone is skipped; analytics still hears of the finished island.
-    zoo::IslandHooks::EnclosureCameraHandler = {};
-    zoo::IslandHooks::EnclosureCompletedPopUpHandler = {};
+    // With the components gone, analytics still hears of the finished island.
+    componentsAlive = false;
     calls.clear();
     for (const auto& enclosure : game->Islands()[1]->Enclosures()) {
         while (!enclosure->IsFull()) {

@@ -114,7 +114,8 @@ TEST_F(SaveFileTest, NoFileIsANewGameAndNothingToReport) {
 
 TEST_F(SaveFileTest, SaveThenLoadReproducesThePlayedState) {
     GameData game;
-    game.HookIslands();
+    game.SetSavePath(SavePath());
+    game.HookIslands(nullptr, nullptr);
     game.FillUp();
     bool animal = false;
     game.OnBoxOpened.Add([&](AnimalKind) { animal = true; });
@@ -366,6 +367,8 @@ TEST_F(SaveFileTest, ARejectedSnapshotChangesNothingAndReportsNoDeath) {
     Entry(snapshot, AnimalKind::Turtle).maxNumAnimals = 2; // the last enclosure of the layout is bad
 
     GameData game;
+
+    game.SetSavePath(SavePath());
     EXPECT_THROW(game.Load(snapshot), std::invalid_argument);
     EXPECT_EQ(game.RemainingBoxes(), 25);
     EXPECT_TRUE(game.GetEnclosuresByAnimal(AnimalKind::Zebra)->IsEmpty());
@@ -381,6 +384,7 @@ class FailedSaveTest : public SaveFileTest, public ::testing::WithParamInterface
 
 TEST_P(FailedSaveTest, KeepsTheChangeInMemoryAndLeavesTheOldFileIntact) {
     GameData game;
+    game.SetSavePath(SavePath());
     game.ClaimFood();
     const Bytes old = FileBytes(SavePath());
 
@@ -423,6 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailedSaveTest,
 
 TEST_F(SaveFileTest, ASaveIntoAMissingFolderFails) {
     GameData game;
+    game.SetSavePath(SavePath());
     EXPECT_FALSE(SaveFile::Save(folder / "gone" / "gsf.bin", game));
 }
 

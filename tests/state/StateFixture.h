@@ -7,8 +7,6 @@
 #include "platform/MemoryAnalyticsSink.h"
 #include "services/Analytics.h"
 #include "state/GameData.h"
-#include "state/IslandHooks.h"
-#include "state/SaveLocation.h"
 #include "state/sGameData.h"
 
 #include <cstdlib>
@@ -51,12 +49,8 @@ protected:
             throw std::runtime_error("cannot create a temporary folder");
         }
         folder = pattern;
-        SaveLocation::SetSafeFilePath(SavePath());
     }
     ~StateFixture() override {
-        SaveLocation::SetSafeFilePath({});
-        IslandHooks::EnclosureCameraHandler = {};
-        IslandHooks::EnclosureCompletedPopUpHandler = {};
         engine::Clock::SetCurrent(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -71,12 +65,14 @@ protected:
     engine::DateTime Now() const { return clock.UtcNow(); }
 
     // A game restored from a new game's snapshot after the change: the way to reach a given state.
-    static std::unique_ptr<GameData> LoadedGame(const std::function<void(sGameData&)>& change) {
+    // A new game changed through its snapshot, saving to SavePath().
+    std::unique_ptr<GameData> LoadedGame(const std::function<void(sGameData&)>& change) const {
         const GameData fresh;
         sGameData snapshot(fresh);
         change(snapshot);
         auto game = std::make_unique<GameData>();
         game->Load(snapshot);
+        game->SetSavePath(SavePath());
         return game;
     }
 

@@ -22,7 +22,6 @@
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/SaveFile.h"
-#include "state/SaveLocation.h"
 #include "state/sGameData.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"
@@ -177,8 +176,8 @@ void TestScene::WriteSavedGame(const TestSceneOptions& options) const {
     if (!options.SavedGame && !options.SavedSnapshot) {
         return;
     }
-    SaveLocation::SetSafeFilePath(SaveFilePath());
     GameData saved;
+    saved.SetSavePath(SaveFilePath());
     if (options.SavedGame) {
         options.SavedGame(saved);
     }
