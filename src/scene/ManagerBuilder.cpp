@@ -1,6 +1,8 @@
 // The game's managers and popup handlers, then the controller, which joins them all at start.
-#include "engine/GameObject.h"
+#include "engine/AddressOpener.h"
 #include "engine/Animator.h"
+#include "engine/Format.h"
+#include "engine/GameObject.h"
 #include "engine/ParticleEffect.h"
 #include "engine/VirtualCamera.h"
 #include "flow/CameraPriorityManager.h"
@@ -29,6 +31,21 @@ using engine::GameObject;
 
 namespace {
 
+// A tap fills the link with the campaign tag and the advertising id and opens only web addresses;
+// filling it with stand-ins now finds a bad link before anyone taps it.
+void CheckLinkFormat(const ContentNode& link) {
+    std::string address;
+    try {
+        address = engine::Format(link.String(), "zooisles-cohort:1.0-current:1.0-video-offerwall-offer-1",
+                                 "00000000-0000-0000-0000-000000000000");
+    } catch (const std::invalid_argument& e) {
+        link.Fail(std::string("not a link with {0} for the tag and {1} for the advertising id: ") + e.what());
+    }
+    if (const std::string problem = engine::AddressOpener::Check(address); !problem.empty()) {
+        link.Fail(problem);
+    }
+}
+
 std::vector<VideoOfferDescriptor> ReadOffers(const ContentNode& offers) {
     std::vector<VideoOfferDescriptor> wall;
     const ContentNode list = offers["offers"];
@@ -37,6 +54,7 @@ std::vector<VideoOfferDescriptor> ReadOffers(const ContentNode& offers) {
         VideoOfferDescriptor descriptor;
         descriptor.productName = o["productName"].String();
         descriptor.linkFormat = o["linkFormat"].String();
+        CheckLinkFormat(o["linkFormat"]);
         descriptor.trackingId = o["trackingId"].String();
         descriptor.videoClip = ReadVideoClip(o["clip"], descriptor.trackingId);
         descriptor.renderTexture = std::make_shared<engine::RenderTexture>(

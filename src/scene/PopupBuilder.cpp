@@ -7,6 +7,7 @@
 #include "engine/ProgressBar.h"
 #include "engine/RawImage.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/TextLabel.h"
 #include "engine/VideoPlayer.h"
 #include "flow/EnclosureCameraHandler.h"
@@ -21,6 +22,9 @@
 #include "services/OfferWallView.h"
 #include "views/BoxesRewardView.h"
 
+#include <functional>
+#include <set>
+#include <stdexcept>
 #include <string_view>
 
 namespace zoo {
@@ -133,6 +137,7 @@ const std::map<std::string_view, PopupBinding>& Bindings() {
 
 // The popup's own rectangle and panel, then the layout's children under it.
 void BuildPopupLayout(GameObject& root, const ContentNode& layout, const UiLayout::TextureTable& textures) {
+    UiLayout::MarkSource(root, layout);
     root.SetLayer(engine::Layers::UI);
     auto& rect = root.AddComponent<engine::RectTransform>();
     if (layout.Bool("stretch", false)) {
@@ -174,6 +179,29 @@ void CloseFromOwnControls(GameObject& root) {
     }
 }
 
+float NotNegative(const ContentNode& popup, std::string_view key, float fallback) {
+    const float seconds = popup.Float(key, fallback);
+    if (seconds < 0) {
+        popup[key].Fail("expected 0 seconds or more");
+    }
+    return seconds;
+}
+
+// Builds the popup in a scene of its own, inactive so that none of its views wakes, and throws away.
+// The offer wall's entry is built too, as the wall makes one per offer.
+void TryOnce(const std::string& name, const std::function<void(GameObject&)>& fill) {
+    engine::Scene scratch;
+    GameObject& holder = scratch.CreateGameObject("Check");
+    holder.SetActive(false);
+    engine::Scene::BuildScope build(scratch);
+    GameObject& root = scratch.CreateGameObject(name, &holder.GetTransform());
+    fill(root);
+    if (const auto* wall = root.GetComponent<OfferWallView>()) {
+        GameObject& entry = scratch.CreateGameObject("Offer", wall->listRoot.Get());
+        wall->offerView.Build(entry);
+    }
+}
+
 } // namespace
 
 void BuildPopups(SceneAssembly& a) {
@@ -183,6 +211,7 @@ void BuildPopups(SceneAssembly& a) {
     const ContentNode& popups = a.content.popups;
     const PopupContext context{popups["offerEntry"], popups.Float("entrySpacing", 166), a.textureTable};
     const ContentNode list = popups["popups"];
+    std::set<std::string, std::less<>> registered;
     for (std::size_t i = 0; i < list.Size(); ++i) {
         const ContentNode p = list.At(i);
         const std::string name = p["name"].String();
@@ -190,15 +219,22 @@ void BuildPopups(SceneAssembly& a) {
         if (binding == Bindings().end()) {
             p["name"].Fail("the game has no popup \"" + name + "\"");
         }
+        if (!registered.insert(name).second) {
+            p["name"].Fail("a second popup \"" + name + "\"");
+        }
         engine::PopupSettings settings;
         settings.DestroyAfterHide = p.Bool("destroyAfterHide", false);
-        settings.ShowSeconds = p.Float("showSeconds", 0.3f);
-        settings.HideSeconds = p.Float("hideSeconds", 0.2f);
+        settings.ShowSeconds = NotNegative(p, "showSeconds", 0.3f);
+        settings.HideSeconds = NotNegative(p, "hideSeconds", 0.2f);
         settings.Modal = p.Bool("modal", true);
         const ContentNode layout = p["layout"];
         const PopupBinding bound = binding->second;
         auto fill = [layout, bound, context](GameObject& root) {
-            BuildPopupLayout(root, layout, context.textures);
+            try {
+                BuildPopupLayout(root, layout, context.textures);
+            } catch (const std::invalid_argument& e) {
+                layout.Fail(e.what());
+            }
             if (bound.bind) {
                 bound.bind(root, context);
             }
@@ -206,7 +242,15 @@ void BuildPopups(SceneAssembly& a) {
                 CloseFromOwnControls(root);
             }
         };
+        // A popup is built only when it first opens; building it once now makes a bad layout stop the
+        // start instead of the game.
+        TryOnce(name, fill);
         catalogue.Register(name, engine::Template(name, fill), settings);
+    }
+    for (const auto& [name, binding] : Bindings()) {
+        if (!registered.contains(name)) {
+            list.Fail("the game shows a popup \"" + std::string(name) + "\", which is missing");
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "engine/TextLabel.h"
 #include "scene/ContentNode.h"
 
+#include <stdexcept>
+
 namespace zoo {
 
 namespace {
@@ -64,10 +66,44 @@ engine::TextAnchor AlignOf(const ContentNode& node) {
     return it->second;
 }
 
+// Where a built layout came from in content.
+class LayoutSource : public engine::Component {
+public:
+    explicit LayoutSource(std::string where) : where(std::move(where)) {}
+    std::string where;
+};
+
 } // namespace
+
+void UiLayout::MarkSource(engine::GameObject& root, const ContentNode& node) {
+    if (auto* source = root.GetComponent<LayoutSource>()) {
+        source->where = node.Where();
+    } else {
+        root.AddComponent<LayoutSource>(node.Where());
+    }
+}
+
+void UiLayout::FailLayout(const engine::GameObject& root, const std::string& problem) {
+    for (const engine::GameObject* at = &root; at; at = at->ParentObject()) {
+        if (const auto* source = at->GetComponent<LayoutSource>()) {
+            throw ContentError(source->where + ": " + problem);
+        }
+    }
+    throw ContentError("layout \"" + root.Name() + "\": " + problem);
+}
 
 engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& parent,
                                     const TextureTable& textures) {
+    try {
+        return BuildNode(node, parent, textures);
+    } catch (const std::invalid_argument& e) {
+        // The engine refused a value of this node (a negative radius, say): name the node.
+        node.Fail(e.what());
+    }
+}
+
+engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transform& parent,
+                                        const TextureTable& textures) {
     engine::Scene& scene = parent.GetScene();
     engine::GameObject& object = scene.CreateGameObject(node["name"].String(), &parent);
     object.SetLayer(engine::Layers::UI);
@@ -163,6 +199,7 @@ engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& 
     if (!node.Bool("active", true)) {
         object.SetActive(false);
     }
+    MarkSource(object, node);
     return object;
 }
 
@@ -172,7 +209,7 @@ engine::GameObject& UiLayout::Require(engine::GameObject& root, const std::strin
     }
     engine::Transform* found = root.GetTransform().FindDeep(name);
     if (!found) {
-        throw ContentError("layout \"" + root.Name() + "\" has no \"" + name + "\", which the game needs");
+        FailLayout(root, "no \"" + name + "\", which the game needs");
     }
     return found->GetGameObject();
 }
