@@ -187,19 +187,18 @@ float NotNegative(const ContentNode& popup, std::string_view key, float fallback
     return seconds;
 }
 
-// Builds the popup in a scene of its own, inactive so that none of its views wakes, and throws away.
-// The offer wall's entry is built too, as the wall makes one per offer.
-void TryOnce(const std::string& name, const std::function<void(GameObject&)>& fill) {
-    engine::Scene scratch;
-    GameObject& holder = scratch.CreateGameObject("Check");
+// Builds the popup once under an inactive holder, so that none of its views wakes, and throws it
+// away. The offer wall's entry is built too, as the wall makes one per offer.
+void TryOnce(engine::Scene& scene, const std::string& name, const std::function<void(GameObject&)>& fill) {
+    GameObject& holder = scene.CreateGameObject("Popup check");
     holder.SetActive(false);
-    engine::Scene::BuildScope build(scratch);
-    GameObject& root = scratch.CreateGameObject(name, &holder.GetTransform());
+    GameObject& root = scene.CreateGameObject(name, &holder.GetTransform());
     fill(root);
     if (const auto* wall = root.GetComponent<OfferWallView>()) {
-        GameObject& entry = scratch.CreateGameObject("Offer", wall->listRoot.Get());
+        GameObject& entry = scene.CreateGameObject("Offer", wall->listRoot.Get());
         wall->offerView.Build(entry);
     }
+    scene.Destroy(holder);
 }
 
 } // namespace
@@ -244,7 +243,7 @@ void BuildPopups(SceneAssembly& a) {
         };
         // A popup is built only when it first opens; building it once now makes a bad layout stop the
         // start instead of the game.
-        TryOnce(name, fill);
+        TryOnce(a.scene, name, fill);
         catalogue.Register(name, engine::Template(name, fill), settings);
     }
     for (const auto& [name, binding] : Bindings()) {
