@@ -49,6 +49,12 @@ void CheckLinkFormat(const ContentNode& link) {
 std::vector<VideoOfferDescriptor> ReadOffers(const ContentNode& offers) {
     std::vector<VideoOfferDescriptor> wall;
     const ContentNode list = offers["offers"];
+    // Each offer plays its own clip into its own texture on the wall.
+    constexpr std::size_t MaxOffers = 32;
+    if (list.Size() > MaxOffers) {
+        list.Fail("the offer wall holds at most " + std::to_string(MaxOffers) + " offers, found " +
+                  std::to_string(list.Size()));
+    }
     for (std::size_t i = 0; i < list.Size(); ++i) {
         const ContentNode o = list.At(i);
         VideoOfferDescriptor descriptor;

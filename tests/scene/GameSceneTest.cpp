@@ -192,6 +192,22 @@ TEST(GameScene, ContentThatWouldFailInPlayIsRefusedAtStart) {
         {"offers.json",
          [](Json& d) { Member(d, "offers").AsArray()[2].Set("linkFormat", "file:///etc/passwd?{0}&{1}"); },
          "content/offers.json: offers[2].linkFormat: only http:// and https:// addresses are opened"},
+        {"animals.json",
+         [](Json& d) {
+             Json& model = Member(Member(d, "animals").AsArray()[0], "model");
+             while (model.Size() <= 64) {
+                 model.Push(Json(model.AsArray()[0]));
+             }
+         },
+         "content/animals.json: animals[0].model: a model has at most 64 parts, found 65"},
+        {"offers.json",
+         [](Json& d) {
+             Json& offers = Member(d, "offers");
+             while (offers.Size() <= 32) {
+                 offers.Push(Json(offers.AsArray()[0]));
+             }
+         },
+         "content/offers.json: offers: the offer wall holds at most 32 offers, found 33"},
         {"ui.json", [](Json& d) { Member(d, "referenceResolution").AsArray()[0] = Json(0); },
          "content/ui.json: referenceResolution: expected a width and a height above 0"},
         {"ui.json", [](Json& d) { RemoveNode(Member(Member(d, "layouts"), "TopBar"), "FoodCounter"); },
