@@ -18,6 +18,7 @@
 #include "popups/IslandCompleteView.h"
 #include "popups/NoBoxesView.h"
 #include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
 #include "services/OfferView.h"
 #include "services/OfferWallView.h"
 #include "views/BoxesRewardView.h"
@@ -187,20 +188,6 @@ float NotNegative(const ContentNode& popup, std::string_view key, float fallback
     return seconds;
 }
 
-// Builds the popup once under an inactive holder, so that none of its views wakes, and throws it
-// away. The offer wall's entry is built too, as the wall makes one per offer.
-void TryOnce(engine::Scene& scene, const std::string& name, const std::function<void(GameObject&)>& fill) {
-    GameObject& holder = scene.CreateGameObject("Popup check");
-    holder.SetActive(false);
-    GameObject& root = scene.CreateGameObject(name, &holder.GetTransform());
-    fill(root);
-    if (const auto* wall = root.GetComponent<OfferWallView>()) {
-        GameObject& entry = scene.CreateGameObject("Offer", wall->listRoot.Get());
-        wall->offerView.Build(entry);
-    }
-    scene.Destroy(holder);
-}
-
 } // namespace
 
 void BuildPopups(SceneAssembly& a) {
@@ -241,10 +228,14 @@ void BuildPopups(SceneAssembly& a) {
                 CloseFromOwnControls(root);
             }
         };
-        // A popup is built only when it first opens; building it once now makes a bad layout stop the
-        // start instead of the game.
-        TryOnce(a.scene, name, fill);
-        catalogue.Register(name, engine::Template(name, fill), settings);
+        const engine::Template popup(name, fill);
+        TryOnce(a.scene, popup, [&](GameObject& root) {
+            // The wall makes an entry per offer.
+            if (const auto* wall = root.GetComponent<OfferWallView>()) {
+                wall->offerView.Build(a.scene.CreateGameObject("Offer", wall->listRoot.Get()));
+            }
+        });
+        catalogue.Register(name, popup, settings);
     }
     for (const auto& [name, binding] : Bindings()) {
         if (!registered.contains(name)) {

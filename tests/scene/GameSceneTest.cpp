@@ -210,6 +210,8 @@ TEST(GameScene, ContentThatWouldFailInPlayIsRefusedAtStart) {
          "content/offers.json: offers: the offer wall holds at most 32 offers, found 33"},
         {"ui.json", [](Json& d) { Member(d, "referenceResolution").AsArray()[0] = Json(0); },
          "content/ui.json: referenceResolution: expected a width and a height above 0"},
+        {"ui.json", [](Json& d) { RemoveNode(Member(Member(d, "layouts"), "HealthBar"), "FeedButton"); },
+         "content/ui.json: layouts.HealthBar: no \"FeedButton\", which the game needs"},
         {"ui.json", [](Json& d) { RemoveNode(Member(Member(d, "layouts"), "TopBar"), "FoodCounter"); },
          "content/ui.json: layouts.TopBar: no \"FoodCounter\", which the game needs"},
     };
