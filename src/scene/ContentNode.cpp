@@ -171,6 +171,15 @@ float ContentNode::Between(std::string_view key, float fallback, float low, floa
     return node ? node->Between(low, high) : fallback;
 }
 
+float ContentNode::AtLeast(std::string_view key, float fallback, float low) const {
+    const auto node = Optional(key);
+    const float number = node ? node->Float() : fallback;
+    if (node && !(number >= low)) {
+        node->Fail("expected a number of at least " + Number(low));
+    }
+    return number;
+}
+
 bool ContentNode::Bool(std::string_view key, bool fallback) const {
     const auto node = Optional(key);
     return node ? node->Bool() : fallback;

@@ -52,6 +52,7 @@ public:
     int Int(std::string_view key, int fallback) const;
     bool Bool(std::string_view key, bool fallback) const;
     float Between(std::string_view key, float fallback, float low, float high) const;
+    float AtLeast(std::string_view key, float fallback, float low) const;
 
     [[noreturn]] void Fail(const std::string& problem) const;
 

@@ -161,7 +161,7 @@ void BuildPopupLayout(GameObject& root, const ContentNode& layout, const UiLayou
         auto& image = root.AddComponent<engine::Image>();
         image.SetShape(engine::ImageShape::RoundedRect);
         image.SetColor((*img)["color"].Color());
-        image.SetCornerRadius(img->Float("radius", 0));
+        image.SetCornerRadius(img->AtLeast("radius", 0, 0));
     }
     if (const auto children = layout.Optional("children")) {
         for (std::size_t c = 0; c < children->Size(); ++c) {
@@ -178,14 +178,6 @@ void CloseFromOwnControls(GameObject& root) {
             found->GetGameObject().AddComponent<ComebackSoonPopUp>().Button = button;
         }
     }
-}
-
-float NotNegative(const ContentNode& popup, std::string_view key, float fallback) {
-    const float seconds = popup.Float(key, fallback);
-    if (seconds < 0) {
-        popup[key].Fail("expected 0 seconds or more");
-    }
-    return seconds;
 }
 
 } // namespace
@@ -210,8 +202,8 @@ void BuildPopups(SceneAssembly& a) {
         }
         engine::PopupSettings settings;
         settings.DestroyAfterHide = p.Bool("destroyAfterHide", false);
-        settings.ShowSeconds = NotNegative(p, "showSeconds", 0.3f);
-        settings.HideSeconds = NotNegative(p, "hideSeconds", 0.2f);
+        settings.ShowSeconds = p.AtLeast("showSeconds", 0.3f, 0);
+        settings.HideSeconds = p.AtLeast("hideSeconds", 0.2f, 0);
         settings.Modal = p.Bool("modal", true);
         const ContentNode layout = p["layout"];
         const PopupBinding bound = binding->second;

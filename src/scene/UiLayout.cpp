@@ -97,7 +97,7 @@ engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& 
     try {
         return BuildNode(node, parent, textures);
     } catch (const std::invalid_argument& e) {
-        // The engine refused a value of this node (a negative radius, say): name the node.
+        // The engine refused a value of this node that the reading above let through: name the node.
         node.Fail(e.what());
     }
 }
@@ -154,7 +154,7 @@ engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transfo
         if (const auto color = image->Optional("color")) {
             img.SetColor(color->Color());
         }
-        img.SetCornerRadius(image->Float("radius", 0));
+        img.SetCornerRadius(image->AtLeast("radius", 0, 0));
         img.SetFillAmount(image->Float("fill", 1));
         if (const auto method = image->Optional("fillMethod")) {
             img.SetFillMethod(FillOf(*method));
@@ -178,7 +178,7 @@ engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transfo
     }
     if (const auto text = node.Optional("text")) {
         auto& label = object.AddComponent<engine::TextLabel>();
-        label.SetFontSize(text->Float("size", 36));
+        label.SetFontSize(text->Between("size", 36, 0, 1000));
         if (const auto color = text->Optional("color")) {
             label.SetColor(color->Color());
         }

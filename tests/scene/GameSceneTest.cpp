@@ -155,7 +155,12 @@ TEST(GameScene, ContentThatWouldFailInPlayIsRefusedAtStart) {
         {"popups.json", [](Json& d) { Member(d, "popups").Push(Json(Member(d, "popups").AsArray()[1])); },
          "content/popups.json: popups[10].name: a second popup \"EnclosureCompleted\""},
         {"popups.json", [](Json& d) { Member(d, "popups").AsArray()[0].Set("showSeconds", -1); },
-         "content/popups.json: popups[0].showSeconds: expected 0 seconds or more"},
+         "content/popups.json: popups[0].showSeconds: expected a number of at least 0"},
+        {"popups.json",
+         [](Json& d) {
+             Member(Member(Member(d, "popups").AsArray()[2], "layout"), "image").Set("radius", -4);
+         },
+         "content/popups.json: popups[2].layout.image.radius: expected a number of at least 0"},
         {"islands.json", [](Json& d) { Member(Member(d, "enclosure"), "slots").AsArray().clear(); },
          "content/islands.json: enclosure.slots: an enclosure has 3 slots, found 0"},
         {"islands.json",
