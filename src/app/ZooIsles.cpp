@@ -37,6 +37,8 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
   --screenshot FILE   write a PNG of the frame after the script (or after two seconds) and exit
   --help              show this text
   --version           show the version
+
+Bad content in the game's content folder exits with code 3.
 )";
 
 struct Options {

@@ -50,6 +50,7 @@ void BuildHealthCanvas(SceneAssembly& a) {
         const UiLayout::TextureTable table = a.textureTable;
         hud.prefab = engine::Template("HealthBar", [barLayout, table](GameObject& root) {
             // The template's root is the bar itself: build the layout's children into it.
+            UiLayout::MarkSource(root, barLayout);
             auto& rect = root.AddComponent<engine::RectTransform>();
             rect.SetSizeDelta(barLayout["size"].Vector2());
             root.SetLayer(engine::Layers::UI);
@@ -63,6 +64,7 @@ void BuildHealthCanvas(SceneAssembly& a) {
             bar.healButton = &UiLayout::RequireComponent<engine::Button>(root, "HealButton");
             root.AddComponent<HealthHUD>();
         });
+        TryOnce(a.scene, hud.prefab);
     }
 }
 

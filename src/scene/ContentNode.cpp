@@ -4,8 +4,17 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace zoo {
+
+namespace {
+std::string Number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+} // namespace
 
 ContentNode::ContentNode(std::shared_ptr<const engine::Json> document, const engine::Json* value,
                          std::string file, std::string path)
@@ -33,7 +42,7 @@ ContentNode ContentNode::FromText(std::string_view text, std::string file) {
 }
 
 void ContentNode::Fail(const std::string& problem) const {
-    throw ContentError(file + ": " + (path.empty() ? "" : path + ": ") + problem);
+    throw ContentError(Where() + ": " + problem);
 }
 
 ContentNode ContentNode::operator[](std::string_view key) const {
@@ -94,6 +103,14 @@ float ContentNode::Float() const {
     return static_cast<float>(value->AsDouble());
 }
 
+float ContentNode::Between(float low, float high) const {
+    const float number = Float();
+    if (!(number > low && number < high)) {
+        Fail("expected a number above " + Number(low) + " and below " + Number(high));
+    }
+    return number;
+}
+
 bool ContentNode::Bool() const {
     if (!value->IsBool()) {
         Fail("expected true or false");
@@ -147,6 +164,20 @@ float ContentNode::Float(std::string_view key, float fallback) const {
 int ContentNode::Int(std::string_view key, int fallback) const {
     const auto node = Optional(key);
     return node ? node->Int() : fallback;
+}
+
+float ContentNode::Between(std::string_view key, float fallback, float low, float high) const {
+    const auto node = Optional(key);
+    return node ? node->Between(low, high) : fallback;
+}
+
+float ContentNode::AtLeast(std::string_view key, float fallback, float low) const {
+    const auto node = Optional(key);
+    const float number = node ? node->Float() : fallback;
+    if (node && !(number >= low)) {
+        node->Fail("expected a number of at least " + Number(low));
+    }
+    return number;
 }
 
 bool ContentNode::Bool(std::string_view key, bool fallback) const {

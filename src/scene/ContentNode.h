@@ -24,6 +24,8 @@ public:
     static ContentNode FromText(std::string_view text, std::string file);
 
     const std::string& Path() const { return path; }
+    // "content/islands.json: islands[0]", the way errors begin.
+    std::string Where() const { return path.empty() ? file : file + ": " + path; }
     const engine::Json& Value() const { return *value; }
 
     ContentNode operator[](std::string_view key) const;
@@ -41,11 +43,16 @@ public:
     engine::Color Color() const;
     zoo::AnimalKind Kind() const;
 
+    // A number strictly between `low` and `high`, for values the engine accepts only in a range.
+    float Between(float low, float high) const;
+
     // Optional fields with a default.
     std::string String(std::string_view key, std::string fallback) const;
     float Float(std::string_view key, float fallback) const;
     int Int(std::string_view key, int fallback) const;
     bool Bool(std::string_view key, bool fallback) const;
+    float Between(std::string_view key, float fallback, float low, float high) const;
+    float AtLeast(std::string_view key, float fallback, float low) const;
 
     [[noreturn]] void Fail(const std::string& problem) const;
 

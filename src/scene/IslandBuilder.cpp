@@ -11,11 +11,14 @@
 #include "scene/ControllerLibrary.h"
 #include "scene/SceneAssembly.h"
 #include "scene/ScenePieces.h"
+#include "state/GameData.h"
+#include "state/IslandData.h"
 #include "views/EnclosureView.h"
 #include "views/LookAtCamera.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace zoo {
 
@@ -24,15 +27,58 @@ using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
 
+namespace {
+
+// Every enclosure of the game holds three animals.
+constexpr std::size_t SlotsPerEnclosure = 3;
+
+// The game joins each enclosure of its islands to the view of that species on the same island, and
+// the guide's first lesson points at the Zebra on island 0: an island's views are its enclosures.
+void CheckEnclosures(const ContentNode& list, const IslandData& island, std::size_t index) {
+    std::set<AnimalKind> expected;
+    for (const auto& enclosure : island.Enclosures()) {
+        expected.insert(enclosure->AnimalKind());
+    }
+    std::set<AnimalKind> kinds;
+    for (std::size_t j = 0; j < list.Size(); ++j) {
+        const ContentNode kind = list.At(j)["kind"];
+        if (!kinds.insert(kind.Kind()).second) {
+            kind.Fail("a second " + kind.String() + " enclosure");
+        }
+        if (!expected.contains(kind.Kind())) {
+            kind.Fail("island " + std::to_string(index) + " of the game has no " + kind.String() +
+                      " enclosure");
+        }
+    }
+    for (const AnimalKind kind : expected) {
+        if (!kinds.contains(kind)) {
+            list.Fail("island " + std::to_string(index) + " needs its " + std::string(AnimalKindName(kind)) +
+                      " enclosure");
+        }
+    }
+}
+
+} // namespace
+
 void BuildIslands(SceneAssembly& a) {
     const ContentNode& islands = a.content.islands;
     const ContentNode enclosureLook = islands["enclosure"];
-    const float plot = enclosureLook.Float("size", 5.6f);
+    const float plot = enclosureLook.Between("size", 5.6f, 0, 1000);
     const Color ground = enclosureLook["groundColor"].Color();
     const Color fence = enclosureLook["fenceColor"].Color();
     const ContentNode slotSpots = enclosureLook["slots"];
+    if (slotSpots.Size() != SlotsPerEnclosure) {
+        slotSpots.Fail("an enclosure has " + std::to_string(SlotsPerEnclosure) + " slots, found " +
+                       std::to_string(slotSpots.Size()));
+    }
+    // The islands and enclosures of a new game, which the views must match.
+    const GameData layout;
     const ContentNode closeUp = enclosureLook["camera"];
     const ContentNode islandList = islands["islands"];
+    if (islandList.Size() > layout.Islands().size()) {
+        islandList.Fail("the game has " + std::to_string(layout.Islands().size()) + " islands, found " +
+                        std::to_string(islandList.Size()));
+    }
     for (std::size_t i = 0; i < islandList.Size(); ++i) {
         const ContentNode isl = islandList.At(i);
         const Vector3 center = isl["position"].Vector3();
@@ -54,7 +100,7 @@ void BuildIslands(SceneAssembly& a) {
 
         GameObject& cameraHolder = Child(island, "IslandCamera");
         auto& islandCam = cameraHolder.AddComponent<engine::VirtualCamera>();
-        islandCam.SetFieldOfView(isl["camera"].Float("fieldOfView", 46));
+        islandCam.SetFieldOfView(isl["camera"].Between("fieldOfView", 46, 0, 180));
         islandCam.SetPriority(0); // the camera focus raises the current island's camera
         LookFrom(cameraHolder.GetTransform(), center + isl["camera"]["position"].Vector3(), center);
         a.islandCameras.push_back(&islandCam);
@@ -79,6 +125,7 @@ void BuildIslands(SceneAssembly& a) {
         a.islandViews.push_back(&islandView);
 
         const ContentNode enclosureList = isl["enclosures"];
+        CheckEnclosures(enclosureList, *layout.Islands()[i], i);
         for (std::size_t j = 0; j < enclosureList.Size(); ++j) {
             const ContentNode e = enclosureList.At(j);
             const AnimalKind kind = e["kind"].Kind();
@@ -113,7 +160,7 @@ void BuildIslands(SceneAssembly& a) {
 
             GameObject& closeCamera = Child(enclosure, "Camera");
             auto& vcam = closeCamera.AddComponent<engine::VirtualCamera>();
-            vcam.SetFieldOfView(closeUp.Float("fieldOfView", 45));
+            vcam.SetFieldOfView(closeUp.Between("fieldOfView", 45, 0, 180));
             const Vector3 enclosureWorld = center + e["position"].Vector3();
             // The close-up may look past the enclosure's centre, so that the enclosure sits beside the
             // information popup instead of under it and every health bar stays within reach.

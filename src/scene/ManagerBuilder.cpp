@@ -1,5 +1,7 @@
 // The game's managers and popup handlers, then the controller, which joins them all at start.
+#include "engine/AddressOpener.h"
 #include "engine/Animator.h"
+#include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleEffect.h"
 #include "engine/VirtualCamera.h"
@@ -29,14 +31,36 @@ using engine::GameObject;
 
 namespace {
 
+// A tap fills the link with the campaign tag and the advertising id and opens only web addresses;
+// filling it with stand-ins now finds a bad link before anyone taps it.
+void CheckLinkFormat(const ContentNode& link) {
+    std::string address;
+    try {
+        address = engine::Format(link.String(), "zooisles-cohort:1.0-current:1.0-video-offerwall-offer-1",
+                                 "00000000-0000-0000-0000-000000000000");
+    } catch (const std::invalid_argument& e) {
+        link.Fail(std::string("not a link with {0} for the tag and {1} for the advertising id: ") + e.what());
+    }
+    if (const std::string problem = engine::AddressOpener::Check(address); !problem.empty()) {
+        link.Fail(problem);
+    }
+}
+
 std::vector<VideoOfferDescriptor> ReadOffers(const ContentNode& offers) {
     std::vector<VideoOfferDescriptor> wall;
     const ContentNode list = offers["offers"];
+    // Each offer plays its own clip into its own texture on the wall.
+    constexpr std::size_t MaxOffers = 32;
+    if (list.Size() > MaxOffers) {
+        list.Fail("the offer wall holds at most " + std::to_string(MaxOffers) + " offers, found " +
+                  std::to_string(list.Size()));
+    }
     for (std::size_t i = 0; i < list.Size(); ++i) {
         const ContentNode o = list.At(i);
         VideoOfferDescriptor descriptor;
         descriptor.productName = o["productName"].String();
         descriptor.linkFormat = o["linkFormat"].String();
+        CheckLinkFormat(o["linkFormat"]);
         descriptor.trackingId = o["trackingId"].String();
         descriptor.videoClip = ReadVideoClip(o["clip"], descriptor.trackingId);
         descriptor.renderTexture = std::make_shared<engine::RenderTexture>(

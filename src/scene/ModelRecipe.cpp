@@ -6,10 +6,19 @@
 
 namespace zoo {
 
+namespace {
+// Every figure is built three times an enclosure; the game's models have fewer than twenty parts.
+constexpr std::size_t MaxParts = 64;
+} // namespace
+
 ModelRecipe ModelRecipe::Read(const ContentNode& node) {
     ModelRecipe recipe;
     if (node.Size() == 0) {
         node.Fail("a model needs at least one part");
+    }
+    if (node.Size() > MaxParts) {
+        node.Fail("a model has at most " + std::to_string(MaxParts) + " parts, found " +
+                  std::to_string(node.Size()));
     }
     for (std::size_t i = 0; i < node.Size(); ++i) {
         const ContentNode p = node.At(i);

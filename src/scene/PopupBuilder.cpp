@@ -7,6 +7,7 @@
 #include "engine/ProgressBar.h"
 #include "engine/RawImage.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/TextLabel.h"
 #include "engine/VideoPlayer.h"
 #include "flow/EnclosureCameraHandler.h"
@@ -17,10 +18,14 @@
 #include "popups/IslandCompleteView.h"
 #include "popups/NoBoxesView.h"
 #include "scene/SceneAssembly.h"
+#include "scene/ScenePieces.h"
 #include "services/OfferView.h"
 #include "services/OfferWallView.h"
 #include "views/BoxesRewardView.h"
 
+#include <functional>
+#include <set>
+#include <stdexcept>
 #include <string_view>
 
 namespace zoo {
@@ -133,6 +138,7 @@ const std::map<std::string_view, PopupBinding>& Bindings() {
 
 // The popup's own rectangle and panel, then the layout's children under it.
 void BuildPopupLayout(GameObject& root, const ContentNode& layout, const UiLayout::TextureTable& textures) {
+    UiLayout::MarkSource(root, layout);
     root.SetLayer(engine::Layers::UI);
     auto& rect = root.AddComponent<engine::RectTransform>();
     if (layout.Bool("stretch", false)) {
@@ -155,7 +161,7 @@ void BuildPopupLayout(GameObject& root, const ContentNode& layout, const UiLayou
         auto& image = root.AddComponent<engine::Image>();
         image.SetShape(engine::ImageShape::RoundedRect);
         image.SetColor((*img)["color"].Color());
-        image.SetCornerRadius(img->Float("radius", 0));
+        image.SetCornerRadius(img->AtLeast("radius", 0, 0));
     }
     if (const auto children = layout.Optional("children")) {
         for (std::size_t c = 0; c < children->Size(); ++c) {
@@ -183,6 +189,7 @@ void BuildPopups(SceneAssembly& a) {
     const ContentNode& popups = a.content.popups;
     const PopupContext context{popups["offerEntry"], popups.Float("entrySpacing", 166), a.textureTable};
     const ContentNode list = popups["popups"];
+    std::set<std::string, std::less<>> registered;
     for (std::size_t i = 0; i < list.Size(); ++i) {
         const ContentNode p = list.At(i);
         const std::string name = p["name"].String();
@@ -190,15 +197,22 @@ void BuildPopups(SceneAssembly& a) {
         if (binding == Bindings().end()) {
             p["name"].Fail("the game has no popup \"" + name + "\"");
         }
+        if (!registered.insert(name).second) {
+            p["name"].Fail("a second popup \"" + name + "\"");
+        }
         engine::PopupSettings settings;
         settings.DestroyAfterHide = p.Bool("destroyAfterHide", false);
-        settings.ShowSeconds = p.Float("showSeconds", 0.3f);
-        settings.HideSeconds = p.Float("hideSeconds", 0.2f);
+        settings.ShowSeconds = p.AtLeast("showSeconds", 0.3f, 0);
+        settings.HideSeconds = p.AtLeast("hideSeconds", 0.2f, 0);
         settings.Modal = p.Bool("modal", true);
         const ContentNode layout = p["layout"];
         const PopupBinding bound = binding->second;
         auto fill = [layout, bound, context](GameObject& root) {
-            BuildPopupLayout(root, layout, context.textures);
+            try {
+                BuildPopupLayout(root, layout, context.textures);
+            } catch (const std::invalid_argument& e) {
+                layout.Fail(e.what());
+            }
             if (bound.bind) {
                 bound.bind(root, context);
             }
@@ -206,7 +220,19 @@ void BuildPopups(SceneAssembly& a) {
                 CloseFromOwnControls(root);
             }
         };
-        catalogue.Register(name, engine::Template(name, fill), settings);
+        const engine::Template popup(name, fill);
+        TryOnce(a.scene, popup, [&](GameObject& root) {
+            // The wall makes an entry per offer.
+            if (const auto* wall = root.GetComponent<OfferWallView>()) {
+                wall->offerView.Build(a.scene.CreateGameObject("Offer", wall->listRoot.Get()));
+            }
+        });
+        catalogue.Register(name, popup, settings);
+    }
+    for (const auto& [name, binding] : Bindings()) {
+        if (!registered.contains(name)) {
+            list.Fail("the game shows a popup \"" + std::string(name) + "\", which is missing");
+        }
     }
 }
 

@@ -64,8 +64,17 @@ engine::GameObject& SceneAssembly::Canvas(const std::string& name, int order) {
     object.SetLayer(engine::Layers::UI);
     auto& canvas = object.AddComponent<engine::Canvas>();
     canvas.SetScaleMode(engine::CanvasScaleMode::ScaleWithScreenSize);
-    canvas.SetReferenceResolution(content.ui["referenceResolution"].Vector2());
-    canvas.SetMatchWidthOrHeight(content.ui.Float("match", 0.5f));
+    const ContentNode resolution = content.ui["referenceResolution"];
+    const engine::Vector2 reference = resolution.Vector2();
+    if (!(reference.x > 0 && reference.y > 0)) {
+        resolution.Fail("expected a width and a height above 0");
+    }
+    canvas.SetReferenceResolution(reference);
+    const float match = content.ui.Float("match", 0.5f);
+    if (!(match >= 0 && match <= 1)) {
+        content.ui["match"].Fail("expected a number from 0 to 1");
+    }
+    canvas.SetMatchWidthOrHeight(match);
     canvas.SetSortOrder(order);
     canvases.push_back(&canvas);
     return object;

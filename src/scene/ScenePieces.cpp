@@ -42,4 +42,16 @@ engine::Template LayeredTemplate(std::string name, std::function<void(GameObject
     });
 }
 
+void TryOnce(engine::Scene& scene, const engine::Template& piece,
+             const std::function<void(engine::GameObject&)>& then) {
+    engine::GameObject& holder = scene.CreateGameObject("Check " + piece.Name());
+    holder.SetActive(false);
+    engine::GameObject& root = scene.CreateGameObject(piece.Name(), &holder.GetTransform());
+    piece.Build(root);
+    if (then) {
+        then(root);
+    }
+    scene.Destroy(holder);
+}
+
 } // namespace zoo

@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class Scene;
 class Transform;
 } // namespace engine
 
@@ -31,5 +32,11 @@ void LookFrom(engine::Transform& camera, engine::Vector3 position, engine::Vecto
 // A template whose objects take the layer of the parent they are made under, so a model made
 // under the box stage or the picture renderer is drawn only by that stage's camera.
 engine::Template LayeredTemplate(std::string name, std::function<void(engine::GameObject&)> build);
+
+// Builds what the game makes only in play (a popup, a health bar) once under an inactive holder, so
+// that none of its views wakes, then throws it away: bad content in it stops the start instead.
+// `then` may build more into the copy before it goes.
+void TryOnce(engine::Scene& scene, const engine::Template& piece,
+             const std::function<void(engine::GameObject&)>& then = {});
 
 } // namespace zoo

@@ -10,6 +10,8 @@
 #include "engine/TextLabel.h"
 #include "scene/ContentNode.h"
 
+#include <stdexcept>
+
 namespace zoo {
 
 namespace {
@@ -64,10 +66,44 @@ engine::TextAnchor AlignOf(const ContentNode& node) {
     return it->second;
 }
 
+// Where a built layout came from in content.
+class LayoutSource : public engine::Component {
+public:
+    explicit LayoutSource(std::string where) : where(std::move(where)) {}
+    std::string where;
+};
+
 } // namespace
+
+void UiLayout::MarkSource(engine::GameObject& root, const ContentNode& node) {
+    if (auto* source = root.GetComponent<LayoutSource>()) {
+        source->where = node.Where();
+    } else {
+        root.AddComponent<LayoutSource>(node.Where());
+    }
+}
+
+void UiLayout::FailLayout(const engine::GameObject& root, const std::string& problem) {
+    for (const engine::GameObject* at = &root; at; at = at->ParentObject()) {
+        if (const auto* source = at->GetComponent<LayoutSource>()) {
+            throw ContentError(source->where + ": " + problem);
+        }
+    }
+    throw ContentError("layout \"" + root.Name() + "\": " + problem);
+}
 
 engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& parent,
                                     const TextureTable& textures) {
+    try {
+        return BuildNode(node, parent, textures);
+    } catch (const std::invalid_argument& e) {
+        // The engine refused a value of this node that the reading above let through: name the node.
+        node.Fail(e.what());
+    }
+}
+
+engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transform& parent,
+                                        const TextureTable& textures) {
     engine::Scene& scene = parent.GetScene();
     engine::GameObject& object = scene.CreateGameObject(node["name"].String(), &parent);
     object.SetLayer(engine::Layers::UI);
@@ -118,7 +154,7 @@ engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& 
         if (const auto color = image->Optional("color")) {
             img.SetColor(color->Color());
         }
-        img.SetCornerRadius(image->Float("radius", 0));
+        img.SetCornerRadius(image->AtLeast("radius", 0, 0));
         img.SetFillAmount(image->Float("fill", 1));
         if (const auto method = image->Optional("fillMethod")) {
             img.SetFillMethod(FillOf(*method));
@@ -142,7 +178,7 @@ engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& 
     }
     if (const auto text = node.Optional("text")) {
         auto& label = object.AddComponent<engine::TextLabel>();
-        label.SetFontSize(text->Float("size", 36));
+        label.SetFontSize(text->Between("size", 36, 0, 1000));
         if (const auto color = text->Optional("color")) {
             label.SetColor(color->Color());
         }
@@ -163,6 +199,7 @@ engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& 
     if (!node.Bool("active", true)) {
         object.SetActive(false);
     }
+    MarkSource(object, node);
     return object;
 }
 
@@ -172,7 +209,7 @@ engine::GameObject& UiLayout::Require(engine::GameObject& root, const std::strin
     }
     engine::Transform* found = root.GetTransform().FindDeep(name);
     if (!found) {
-        throw ContentError("layout \"" + root.Name() + "\" has no \"" + name + "\", which the game needs");
+        FailLayout(root, "no \"" + name + "\", which the game needs");
     }
     return found->GetGameObject();
 }

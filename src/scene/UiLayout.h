@@ -29,11 +29,18 @@ public:
 
     static engine::GameObject& Build(const ContentNode& node, engine::Transform& parent,
                                      const TextureTable& textures = {});
+    // Remembers which layout `root` was built from, so that a missing control names its file and field.
+    static void MarkSource(engine::GameObject& root, const ContentNode& node);
 
-    // The object of that name below `root` (depth first); throws ContentError naming the layout
-    // when a control the game needs is missing.
+    // The object of that name below `root` (depth first); throws ContentError naming the layout's
+    // file and field when a control the game needs is missing.
     static engine::GameObject& Require(engine::GameObject& root, const std::string& name);
     template <class T> static T& RequireComponent(engine::GameObject& root, const std::string& name);
+
+private:
+    static engine::GameObject& BuildNode(const ContentNode& node, engine::Transform& parent,
+                                         const TextureTable& textures);
+    [[noreturn]] static void FailLayout(const engine::GameObject& root, const std::string& problem);
 };
 
 } // namespace zoo
@@ -47,8 +54,7 @@ template <class T> T& UiLayout::RequireComponent(engine::GameObject& root, const
     engine::GameObject& object = Require(root, name);
     T* component = object.GetComponent<T>();
     if (!component) {
-        throw ContentError("layout \"" + root.Name() + "\": \"" + name +
-                           "\" lacks the component the game needs");
+        FailLayout(root, "\"" + name + "\" lacks the component the game needs");
     }
     return *component;
 }

@@ -45,7 +45,7 @@ void BuildWorld(SceneAssembly& a) {
     const ContentNode overview = islands["overview"];
     GameObject& overviewObject = a.scene.CreateGameObject("OverviewCam");
     a.overviewCamera = &overviewObject.AddComponent<engine::VirtualCamera>();
-    a.overviewCamera->SetFieldOfView(overview.Float("fieldOfView", 50));
+    a.overviewCamera->SetFieldOfView(overview.Between("fieldOfView", 50, 0, 180));
     a.overviewCamera->SetPriority(0);
     LookFrom(overviewObject.GetTransform(), overview["position"].Vector3(), overview["lookAt"].Vector3());
 

@@ -56,7 +56,20 @@ add_test(NAME e2e.Program.RefusesAFolderAsTheScript
         "-DERROR_OUTPUT=zoo-isles: the script \".*e2e\" is a folder"
         -P "${zoo_e2e_run}")
 
+add_test(NAME e2e.Program.RefusesBadContentBeforeTheFirstFrame
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/bad-link/data|--script|${CMAKE_CURRENT_LIST_DIR}/onboarding.script"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/bad-link"
+        "-DCONTENT=${PROJECT_SOURCE_DIR}/content"
+        -DCONTENT_FILE=offers.json
+        "-DCONTENT_FROM=https://play.example.com/store/apps/details?id=com.ostrel.skygardens"
+        "-DCONTENT_TO=file:///play.example.com/store/apps/details?id=com.ostrel.skygardens"
+        -DEXIT_CODE=3
+        "-DERROR_OUTPUT=zoo-isles: bad scene content: content/offers\\.json: offers\\[1\\]\\.linkFormat: only http:// and https:// addresses are opened"
+        -P "${zoo_e2e_run}")
+
 set_tests_properties(e2e.Program.PlaysTheOnboardingScript e2e.Program.NamesTheExpectationThatFailed
     e2e.Program.RejectsAnUnknownFlag e2e.Program.StopsAtABadNumberInTheScript
     e2e.Program.StopsAtAQueryBeforeTheFirstFrame e2e.Program.RefusesAFolderAsTheScript
-    PROPERTIES TIMEOUT 120)
+    e2e.Program.RefusesBadContentBeforeTheFirstFrame PROPERTIES TIMEOUT 120)

@@ -1,4 +1,5 @@
 #include "engine/AtomicFile.h"
+#include "engine/Json.h"
 #include "engine/LogCapture.h"
 #include "render/OffscreenRenderer.h"
 #include "scene/ContentError.h"
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -39,6 +41,32 @@ zoo::SessionOptions Headless(const std::filesystem::path& data,
     return o;
 }
 
+// Starts the game on a copy of the content with one file edited, and expects the start to stop with
+// `message`.
+void ExpectRefused(const std::string& file, const std::function<void(std::string&)>& edit,
+                   const std::string& message) {
+    SCOPED_TRACE(message);
+    TempFolder data;
+    const auto content = data.path / "content";
+    std::filesystem::copy(SourceContent, content);
+    std::string text = engine::ReadWholeFile(content / file);
+    edit(text);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    std::ofstream(content / file, std::ios::trunc) << text;
+
+    zoo::GameSession session(Headless(data.path / "save", content));
+    try {
+        session.Start();
+        ADD_FAILURE() << "no error for " << message;
+    } catch (const zoo::ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "not a content error: " << e.what();
+    }
+}
+
 } // namespace
 
 TEST(GameScene, BadContentNamesTheFileAndTheField) {
@@ -51,7 +79,8 @@ TEST(GameScene, BadContentNamesTheFileAndTheField) {
         {"animals.json", "\"clips\": 9", "\"clips\": 7", "content/animals.json: animals[0].clips"},
         {"animals.json", "\"#F4F4F0\"", "\"white\"", "content/animals.json: animals[0].model[0].color"},
         {"islands.json", "\"kind\": \"Tiger\"", "\"kind\": \"Tigger\"", "unknown species \"Tigger\""},
-        {"ui.json", "\"name\": \"BoxButton\"", "\"name\": \"Box\"", "\"BoxButton\""},
+        {"ui.json", "\"name\": \"BoxButton\"", "\"name\": \"Box\"",
+         "content/ui.json: layouts.BoxOverlay: no \"BoxButton\""},
         {"dialogue.json", "{", "[", "content/dialogue.json"},
         {"models.json", "\"burst\": 26", "\"burst\": -1",
          "content/models.json: heal.particles: Burst must be >= 0"},
@@ -61,22 +90,147 @@ TEST(GameScene, BadContentNamesTheFileAndTheField) {
          "the game has no popup \"ComingLater\""},
     };
     for (const Case& c : cases) {
-        TempFolder data;
-        const auto content = data.path / "content";
-        std::filesystem::copy(SourceContent, content);
-        std::string text = engine::ReadWholeFile(content / c.file);
-        const auto at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        text.replace(at, c.from.size(), c.to);
-        std::ofstream(content / c.file, std::ios::trunc) << text;
+        ExpectRefused(
+            c.file,
+            [&](std::string& text) {
+                const auto at = text.find(c.from);
+                ASSERT_NE(at, std::string::npos) << c.from;
+                text.replace(at, c.from.size(), c.to);
+            },
+            c.message);
+    }
+}
 
-        zoo::GameSession session(Headless(data.path / "save", content));
-        try {
-            session.Start();
-            ADD_FAILURE() << "no error for " << c.message;
-        } catch (const zoo::ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+namespace {
+
+engine::Json& Member(engine::Json& object, std::string_view key) {
+    for (auto& [name, value] : object.AsObject()) {
+        if (name == key) {
+            return value;
         }
+    }
+    throw std::invalid_argument("no member " + std::string(key));
+}
+
+engine::Json& Named(engine::Json& list, std::string_view name) {
+    for (engine::Json& entry : list.AsArray()) {
+        if (entry.Get("name").AsString() == name) {
+            return entry;
+        }
+    }
+    throw std::invalid_argument("no entry " + std::string(name));
+}
+
+// Removes every layout node of that name below `node`.
+void RemoveNode(engine::Json& node, std::string_view name) {
+    if (!node.IsObject() || !node.Find("children")) {
+        return;
+    }
+    auto& children = Member(node, "children").AsArray();
+    std::erase_if(children, [&](const engine::Json& child) { return child.Get("name").AsString() == name; });
+    for (engine::Json& child : children) {
+        RemoveNode(child, name);
+    }
+}
+
+} // namespace
+
+// Content that the start used to let through, to fail once a popup opened, a link was tapped or the
+// game began, or never.
+TEST(GameScene, ContentThatWouldFailInPlayIsRefusedAtStart) {
+    using engine::Json;
+    struct Case {
+        std::string file;
+        std::function<void(Json&)> edit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"popups.json", [](Json& d) { Member(d, "popups").AsArray().clear(); },
+         "content/popups.json: popups: the game shows a popup \"BoxesReward\", which is missing"},
+        {"popups.json",
+         [](Json& d) {
+             RemoveNode(Member(Named(Member(d, "popups"), "NoBoxes"), "layout"), "CountdownText");
+         },
+         "content/popups.json: popups[3].layout: no \"CountdownText\", which the game needs"},
+        {"popups.json", [](Json& d) { RemoveNode(Member(d, "offerEntry"), "ProductName"); },
+         "content/popups.json: offerEntry: no \"ProductName\", which the game needs"},
+        {"popups.json", [](Json& d) { Member(d, "popups").Push(Json(Member(d, "popups").AsArray()[1])); },
+         "content/popups.json: popups[10].name: a second popup \"EnclosureCompleted\""},
+        {"popups.json", [](Json& d) { Member(d, "popups").AsArray()[0].Set("showSeconds", -1); },
+         "content/popups.json: popups[0].showSeconds: expected a number of at least 0"},
+        {"popups.json",
+         [](Json& d) {
+             Member(Member(Member(d, "popups").AsArray()[2], "layout"), "image").Set("radius", -4);
+         },
+         "content/popups.json: popups[2].layout.image.radius: expected a number of at least 0"},
+        {"islands.json", [](Json& d) { Member(Member(d, "enclosure"), "slots").AsArray().clear(); },
+         "content/islands.json: enclosure.slots: an enclosure has 3 slots, found 0"},
+        {"islands.json",
+         [](Json& d) {
+             Json& slots = Member(Member(d, "enclosure"), "slots");
+             slots.Push(Json(slots.AsArray()[0]));
+         },
+         "content/islands.json: enclosure.slots: an enclosure has 3 slots, found 4"},
+        {"islands.json",
+         [](Json& d) {
+             std::erase_if(Member(Member(d, "islands").AsArray()[0], "enclosures").AsArray(),
+                           [](const Json& e) { return e.Get("kind").AsString() == "Zebra"; });
+         },
+         "content/islands.json: islands[0].enclosures: island 0 needs its Zebra enclosure"},
+        {"islands.json",
+         [](Json& d) {
+             Json& enclosures = Member(Member(d, "islands").AsArray()[1], "enclosures");
+             enclosures.Push(Json(enclosures.AsArray()[0]));
+         },
+         "content/islands.json: islands[1].enclosures[9].kind: a second Alpaca enclosure"},
+        {"islands.json",
+         [](Json& d) {
+             Json& first = Member(Member(d, "islands").AsArray()[0], "enclosures").AsArray()[1];
+             first.Set("kind", "Lion");
+         },
+         "content/islands.json: islands[0].enclosures[1].kind: island 0 of the game has no Lion enclosure"},
+        {"islands.json", [](Json& d) { Member(d, "enclosure").Set("size", -1); },
+         "content/islands.json: enclosure.size: expected a number above 0"},
+        {"islands.json", [](Json& d) { Member(Member(d, "overview"), "fieldOfView") = Json(200); },
+         "content/islands.json: overview.fieldOfView: expected a number above 0 and below 180"},
+        {"offers.json",
+         [](Json& d) { Member(d, "offers").AsArray()[0].Set("linkFormat", "https://play.example.com/{2}"); },
+         "content/offers.json: offers[0].linkFormat: not a link with {0} for the tag and {1}"},
+        {"offers.json",
+         [](Json& d) { Member(d, "offers").AsArray()[2].Set("linkFormat", "file:///etc/passwd?{0}&{1}"); },
+         "content/offers.json: offers[2].linkFormat: only http:// and https:// addresses are opened"},
+        {"animals.json",
+         [](Json& d) {
+             Json& model = Member(Member(d, "animals").AsArray()[0], "model");
+             while (model.Size() <= 64) {
+                 model.Push(Json(model.AsArray()[0]));
+             }
+         },
+         "content/animals.json: animals[0].model: a model has at most 64 parts, found 65"},
+        {"offers.json",
+         [](Json& d) {
+             Json& offers = Member(d, "offers");
+             while (offers.Size() <= 32) {
+                 offers.Push(Json(offers.AsArray()[0]));
+             }
+         },
+         "content/offers.json: offers: the offer wall holds at most 32 offers, found 33"},
+        {"ui.json", [](Json& d) { Member(d, "referenceResolution").AsArray()[0] = Json(0); },
+         "content/ui.json: referenceResolution: expected a width and a height above 0"},
+        {"ui.json", [](Json& d) { RemoveNode(Member(Member(d, "layouts"), "HealthBar"), "FeedButton"); },
+         "content/ui.json: layouts.HealthBar: no \"FeedButton\", which the game needs"},
+        {"ui.json", [](Json& d) { RemoveNode(Member(Member(d, "layouts"), "TopBar"), "FoodCounter"); },
+         "content/ui.json: layouts.TopBar: no \"FoodCounter\", which the game needs"},
+    };
+    for (const Case& c : cases) {
+        ExpectRefused(
+            c.file,
+            [&](std::string& text) {
+                Json document = Json::Parse(text);
+                c.edit(document);
+                text = document.Dump(engine::JsonFormat::Pretty);
+            },
+            c.message);
     }
 }
 
