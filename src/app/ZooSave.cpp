@@ -1,5 +1,5 @@
 // zoo-save: dump, write and check the game's save file (the README shows its commands).
-#include "state/SaveTool.h"
+#include "app/SaveTool.h"
 
 #include <iostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "state/SaveTool.h"
+#include "app/SaveTool.h"
 
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
