@@ -2,6 +2,7 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,14 +13,8 @@ using namespace engine;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "opener-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+struct TempFolder : zoo::test::TempFolder {
+    TempFolder() : zoo::test::TempFolder("opener-test") {}
 };
 
 // A stand-in opener program that writes down how many arguments it got and the first one.

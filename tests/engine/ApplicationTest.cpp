@@ -5,6 +5,7 @@
 #include "engine/FrameRunner.h"
 #include "engine/LogCapture.h"
 #include "engine/Scene.h"
+#include "support/TempFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,14 +39,8 @@ bool IsUuidV4(const std::string& id) {
     return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "application-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+struct TempFolder : zoo::test::TempFolder {
+    TempFolder() : zoo::test::TempFolder("application-test") {}
 };
 
 Application::Settings SettingsIn(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/LogCapture.h"
+#include "support/TempFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,14 +19,8 @@ using namespace engine;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "prefs-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+struct TempFolder : zoo::test::TempFolder {
+    TempFolder() : zoo::test::TempFolder("prefs-test") {}
 };
 
 using Values = std::map<std::string, std::string, std::less<>>;

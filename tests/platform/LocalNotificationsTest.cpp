@@ -9,6 +9,7 @@
 #include "platform/DesktopNotificationAdapter.h"
 #include "platform/MemoryNotificationAdapter.h"
 #include "platform/NotificationPump.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,14 +28,8 @@ using engine::TimeSpan;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "notifications-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
+struct TempFolder : zoo::test::TempFolder {
+    TempFolder() : zoo::test::TempFolder("notifications-test") {}
 };
 
 NotificationChannel Channel(std::string id, std::string name = "") {

@@ -5,6 +5,7 @@
 #include "scene/ContentError.h"
 #include "session/GameSession.h"
 #include "session/ScriptRunner.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,16 +18,8 @@ namespace {
 
 const std::filesystem::path SourceContent = std::filesystem::path(ZOO_SOURCE_DIR) / "content";
 
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("zoo-scene-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+struct TempFolder : zoo::test::TempFolder {
+    TempFolder() : zoo::test::TempFolder("zoo-scene") {}
 };
 
 zoo::SessionOptions Headless(const std::filesystem::path& data,

@@ -9,6 +9,7 @@
 #include "engine/SettableClock.h"
 #include "platform/AnalyticsService.h"
 #include "platform/MemoryAnalyticsSink.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,11 +29,6 @@ protected:
     ServicesFixture() {
         engine::Clock::SetCurrent(&clock);
         platform::AnalyticsService::Initialize();
-        std::string pattern = (std::filesystem::temp_directory_path() / "zoo-services-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
         StartApplication("1.0");
     }
 
@@ -40,8 +36,6 @@ protected:
         EndScene();
         application.reset();
         engine::Clock::SetCurrent(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // A run of the application at that version over the same data folder, as a relaunch would be.
@@ -78,7 +72,8 @@ protected:
     engine::SettableClock clock{Start()};
     engine::LogCapture log;
     platform::MemoryAnalyticsSink analytics;
-    std::filesystem::path folder;
+    test::TempFolder temp{"zoo-services"};
+    const std::filesystem::path& folder = temp.path;
     std::optional<engine::Application> application;
     std::unique_ptr<engine::Scene> scene;
     std::unique_ptr<engine::FrameRunner> runner;

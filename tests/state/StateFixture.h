@@ -8,6 +8,7 @@
 #include "services/Analytics.h"
 #include "state/GameData.h"
 #include "state/sGameData.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,17 +45,8 @@ protected:
         engine::Clock::SetCurrent(&clock);
         engine::Random::Shared().Seed(Seed);
         Analytics::Initialize();
-        std::string pattern = (std::filesystem::temp_directory_path() / "zoo-state-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary folder");
-        }
-        folder = pattern;
     }
-    ~StateFixture() override {
-        engine::Clock::SetCurrent(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~StateFixture() override { engine::Clock::SetCurrent(nullptr); }
 
     std::filesystem::path SavePath() const { return folder / "gsf.bin"; }
     bool Saved() const { return std::filesystem::exists(SavePath()); }
@@ -78,7 +70,8 @@ protected:
 
     engine::SettableClock clock{Start()};
     platform::MemoryAnalyticsSink analytics;
-    std::filesystem::path folder;
+    test::TempFolder temp{"zoo-state"};
+    const std::filesystem::path& folder = temp.path;
 };
 
 } // namespace zoo::testing
