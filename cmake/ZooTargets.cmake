@@ -3,9 +3,10 @@
 # Warnings are errors in our own code only.
 function(zoo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        # GCC 12 reports std::string concatenation inlined at -O3 as overlapping copies (a known false
-        # positive inside the standard library), which would fail every optimised build.
+    # GCC 12 reports std::string concatenation inlined by the optimiser as overlapping copies (a known
+    # false positive inside the standard library); unoptimised builds keep the warning.
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}" MATCHES "-O[1-9s]|-Ofast")
         target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()
 endfunction()

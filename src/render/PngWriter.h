@@ -7,8 +7,9 @@
 
 namespace render {
 
-// Encodes 8-bit RGBA pixels (row by row, top row first) as a PNG file. The data is stored with
-// uncompressed deflate blocks: screenshots are rare, and this keeps the front end free of codecs.
+// Encodes 8-bit RGBA pixels (row by row, top row first) as a deflate-compressed PNG file.
+// Throws std::invalid_argument when the size is not positive, too large for the encoder, or does
+// not match the pixel data.
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::uint8_t> rgba);
 
 // Writes the PNG atomically; throws engine::FileWriteError naming the file.

@@ -11,15 +11,25 @@ namespace {
 
 // The first pixel whose centre is at or after `edge`, kept within low..high (far-off corners of
 // triangles that reach into the picture would not fit an int).
-int FirstCentreFrom(float edge, int low, int high) {
-    const float first = std::ceil(edge - 0.5f);
-    return first <= static_cast<float>(low)    ? low
-           : first >= static_cast<float>(high) ? high
-                                               : static_cast<int>(first);
+int FirstCentreFrom(double edge, int low, int high) {
+    const double first = std::ceil(edge - 0.5);
+    return first <= static_cast<double>(low)    ? low
+           : first >= static_cast<double>(high) ? high
+                                                : static_cast<int>(first);
 }
 
-// SDL's own blend of a 32-bit ARGB pixel over another (red and blue in one step, then green, the
-// alpha last), so that a picture does not depend on which of the two filled a triangle.
+// Where the edge p..q crosses the row whose centre is at `centre`. With whole-pixel corners the
+// numerator is exact in double and only the one division rounds, which cannot move a crossing that
+// lies exactly on a pixel centre: such pixels are then decided by the edge rule alone, as in SDL's
+// integer filler. (Float slopes put one pixel in a few hundred triangles on the wrong side.)
+double CrossingAt(SDL_FPoint p, SDL_FPoint q, double centre) {
+    return (double{p.x} * (double{q.y} - centre) + double{q.x} * (centre - double{p.y})) /
+           (double{q.y} - double{p.y});
+}
+
+// The blend of SDL's portable blitter for a 32-bit ARGB pixel over another (red and blue in one step,
+// then green, the alpha last). The vector blitter SDL picks at run time on most machines rounds up
+// to two steps per channel differently, too little to see where the two meet in one picture.
 Uint32 Blend(Uint32 dst, Uint32 src) {
     const Uint32 alpha = src >> 24;
     const Uint32 redBlue =
@@ -64,18 +74,14 @@ void SpanFiller::Fill(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color)
     if (top >= bottom) {
         return;
     }
-    // Rows between top and bottom have their centre strictly inside a.y..c.y, so no slope below
+    // Rows between top and bottom have their centre strictly inside a.y..c.y, so no crossing below
     // divides by zero.
-    const float longSlope = (c.x - a.x) / (c.y - a.y);
-    const float upperSlope = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0.0f;
-    const float lowerSlope = c.y > b.y ? (c.x - b.x) / (c.y - b.y) : 0.0f;
     const Uint32 argb = (Uint32{color.a} << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
     for (int y = top; y < bottom; ++y) {
-        const float centre = static_cast<float>(y) + 0.5f;
-        const float across = a.x + longSlope * (centre - a.y);
-        const float side =
-            centre < b.y ? a.x + upperSlope * (centre - a.y) : b.x + lowerSlope * (centre - b.y);
+        const double centre = static_cast<double>(y) + 0.5;
+        const double across = CrossingAt(a, c, centre);
+        const double side = centre < b.y ? CrossingAt(a, b, centre) : CrossingAt(b, c, centre);
         const int left = FirstCentreFrom(std::min(across, side), bounds.x, bounds.x + bounds.w);
         const int right = FirstCentreFrom(std::max(across, side), bounds.x, bounds.x + bounds.w);
         if (left >= right) {

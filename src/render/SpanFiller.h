@@ -9,7 +9,8 @@ namespace render {
 // off-screen picture's triangles, which SDL's software renderer fills by testing every pixel of each
 // triangle's bounds (and blends through a temporary surface per triangle). As in SDL's filler, the
 // corners are taken on whole pixels and a pixel is covered when its centre lies inside (edges
-// half-open, so triangles sharing an edge never both cover it): the shapes come out the same.
+// half-open, so triangles sharing an edge never both cover it): the shapes come out the same, pixel
+// for pixel. See-through colours may differ by a rounding step or two (see Blend).
 class SpanFiller {
 public:
     // The surface must be SDL_PIXELFORMAT_ARGB8888 and outlive the filler.
