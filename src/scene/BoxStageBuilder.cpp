@@ -33,11 +33,11 @@ void StageCamera(GameObject& object, engine::RenderTexture* texture, const char*
 
 } // namespace
 
-void BuildBoxStage(SceneAssembly& a) {
+void BuildBoxStage(SceneAssembly& assembly) {
     const int boxLayer = engine::Layers::Define("BoxStage");
     const int renderLayer = engine::Layers::Define("AnimalRenderTexture");
     // The box stage: the opened box's animal or food can, filmed into the box reveal's picture.
-    GameObject& stage = a.scene.CreateGameObject("BoxStage");
+    GameObject& stage = assembly.scene.CreateGameObject("BoxStage");
     stage.SetLayer(boxLayer);
     stage.GetTransform().SetLocalPosition(BoxStagePosition);
     GameObject& animationParent = Child(stage, "AnimationParent");
@@ -46,21 +46,21 @@ void BuildBoxStage(SceneAssembly& a) {
     turntable.SetFrequency(0.12f);
     turntable.SetLooping(true);
     turntable.SetPlayOnEnable(true);
-    StageCamera(Child(stage, "StageCamera"), a.textureTable.at("BoxStage"), "BoxStage", 38,
+    StageCamera(Child(stage, "StageCamera"), assembly.textureTable.at("BoxStage"), "BoxStage", 38,
                 BoxStagePosition + Vector3{0, 2.0f, 4.6f}, BoxStagePosition + Vector3{0, 1.0f, 0});
 
     // The picture renderer of the popups.
-    GameObject& rendererObject = a.scene.CreateGameObject("AnimalRenderer");
+    GameObject& rendererObject = assembly.scene.CreateGameObject("AnimalRenderer");
     rendererObject.SetLayer(renderLayer);
     rendererObject.GetTransform().SetLocalPosition(RendererPosition);
     rendererObject.GetTransform().SetLocalRotation(Quaternion::Euler(0, 200, 0));
     rendererObject.AddComponent<AnimalRenderer>();
-    GameObject& renderCameraObject = a.scene.CreateGameObject("AnimalRenderCamera");
+    GameObject& renderCameraObject = assembly.scene.CreateGameObject("AnimalRenderCamera");
     renderCameraObject.SetLayer(renderLayer);
-    StageCamera(renderCameraObject, a.textureTable.at("AnimalRender"), "AnimalRenderTexture", 40,
+    StageCamera(renderCameraObject, assembly.textureTable.at("AnimalRender"), "AnimalRenderTexture", 40,
                 RendererPosition + Vector3{0, 1.4f, 3.5f}, RendererPosition + Vector3{0, 0.85f, 0});
 
-    a.boxStageParent = &animationParent.GetTransform();
+    assembly.boxStageParent = &animationParent.GetTransform();
 }
 
 } // namespace zoo

@@ -38,16 +38,16 @@ engine::Button& ButtonIn(GameObject& root, const std::string& name) {
     return UiLayout::RequireComponent<engine::Button>(root, name);
 }
 
-void BuildHealthCanvas(SceneAssembly& a) {
+void BuildHealthCanvas(SceneAssembly& assembly) {
     // The health bars follow the animals under everything else.
-    GameObject& hudObject = a.Canvas("HUD Canvas", 0);
+    GameObject& hudObject = assembly.Canvas("HUD Canvas", 0);
     hudObject.AddComponent<engine::CanvasGroup>();
     auto& hud = hudObject.AddComponent<HUDCanvas>();
-    hud.camera = a.mainCamera;
+    hud.camera = assembly.mainCamera;
     hud.canvas = hudObject.GetComponent<engine::Canvas>();
     {
-        const ContentNode barLayout = a.content.ui["layouts"]["HealthBar"];
-        const UiLayout::TextureTable table = a.textureTable;
+        const ContentNode barLayout = assembly.content.ui["layouts"]["HealthBar"];
+        const UiLayout::TextureTable table = assembly.textureTable;
         hud.prefab = engine::Template("HealthBar", [barLayout, table](GameObject& root) {
             // The template's root is the bar itself: build the layout's children into it.
             UiLayout::MarkSource(root, barLayout);
@@ -64,13 +64,13 @@ void BuildHealthCanvas(SceneAssembly& a) {
             bar.healButton = &UiLayout::RequireComponent<engine::Button>(root, "HealButton");
             root.AddComponent<HealthHUD>();
         });
-        TryOnce(a.scene, hud.prefab);
+        TryOnce(assembly.scene, hud.prefab);
     }
 }
 
-void BuildBoxOverlay(SceneAssembly& a, GameObject& mainCanvas) {
+void BuildBoxOverlay(SceneAssembly& assembly, GameObject& mainCanvas) {
     // The box overlay with its counter, countdown and offer-wall button.
-    GameObject& overlayRoot = a.Layout("BoxOverlay", mainCanvas);
+    GameObject& overlayRoot = assembly.Layout("BoxOverlay", mainCanvas);
     {
         // Everything the overlay's animator moves aside sits under "Content".
         GameObject& content = Child(overlayRoot, "Content");
@@ -85,7 +85,7 @@ void BuildBoxOverlay(SceneAssembly& a, GameObject& mainCanvas) {
     }
     GameObject& boxButtonObject = UiLayout::Require(overlayRoot, "BoxButton");
     auto& boxAnimator = boxButtonObject.AddComponent<engine::Animator>();
-    a.boxAnimator = &boxAnimator;
+    assembly.boxAnimator = &boxAnimator;
     boxAnimator.SetController(ControllerLibrary::Box());
     auto& overlayAnimator = overlayRoot.AddComponent<engine::Animator>();
     overlayAnimator.SetController(ControllerLibrary::BoxOverlay());
@@ -103,31 +103,31 @@ void BuildBoxOverlay(SceneAssembly& a, GameObject& mainCanvas) {
     overlay.particles = &UiLayout::Require(overlayRoot, "Particles");
     overlay.BoxButton = &ButtonIn(overlayRoot, "BoxButton");
     overlay.MoreBoxesbutton = &ButtonIn(overlayRoot, "MoreBoxes");
-    a.buttons["box"] = &ButtonIn(overlayRoot, "BoxButton");
-    a.buttons["more-boxes"] = &ButtonIn(overlayRoot, "MoreBoxes");
+    assembly.buttons["box"] = &ButtonIn(overlayRoot, "BoxButton");
+    assembly.buttons["more-boxes"] = &ButtonIn(overlayRoot, "MoreBoxes");
 }
 
-void BuildBoxReveal(SceneAssembly& a, GameObject& mainCanvas) {
+void BuildBoxReveal(SceneAssembly& assembly, GameObject& mainCanvas) {
     // The opened box: its picture and the Claim / Watch / Back / Skip controls.
-    GameObject& revealRoot = a.Layout("BoxReveal", mainCanvas);
+    GameObject& revealRoot = assembly.Layout("BoxReveal", mainCanvas);
     auto& revealAnimator = revealRoot.AddComponent<engine::Animator>();
     revealAnimator.SetController(ControllerLibrary::BoxControls());
     auto& openBox = revealRoot.AddComponent<OpenBoxView>();
-    openBox.boxAnimator = a.boxAnimator;
+    openBox.boxAnimator = assembly.boxAnimator;
     openBox.boxUIAnimator = &revealAnimator;
-    openBox.animationParent = a.boxStageParent;
+    openBox.animationParent = assembly.boxStageParent;
     openBox.claimButton = &ButtonIn(revealRoot, "ClaimButton");
     openBox.multiplyButton = &ButtonIn(revealRoot, "WatchButton");
     openBox.backButton = &ButtonIn(revealRoot, "BackButton");
     openBox.skipButton = &ButtonIn(revealRoot, "SkipButton");
-    a.buttons["claim"] = openBox.claimButton;
-    a.buttons["watch"] = openBox.multiplyButton;
-    a.buttons["back"] = openBox.backButton;
-    a.buttons["skip"] = openBox.skipButton;
+    assembly.buttons["claim"] = openBox.claimButton;
+    assembly.buttons["watch"] = openBox.multiplyButton;
+    assembly.buttons["back"] = openBox.backButton;
+    assembly.buttons["skip"] = openBox.skipButton;
 }
 
-void BuildTopBar(SceneAssembly& a, GameObject& mainCanvas) {
-    GameObject& topBarRoot = a.Layout("TopBar", mainCanvas);
+void BuildTopBar(SceneAssembly& assembly, GameObject& mainCanvas) {
+    GameObject& topBarRoot = assembly.Layout("TopBar", mainCanvas);
     auto& topBarAnimator = topBarRoot.AddComponent<engine::Animator>();
     topBarAnimator.SetController(ControllerLibrary::TopBar());
     auto& topBar = topBarRoot.AddComponent<TopBarView>();
@@ -139,25 +139,25 @@ void BuildTopBar(SceneAssembly& a, GameObject& mainCanvas) {
     topBar.foodCounter = &UiLayout::RequireComponent<engine::TextLabel>(topBarRoot, "FoodCounter");
 }
 
-void BuildLeaveControl(SceneAssembly& a, GameObject& mainCanvas) {
-    GameObject& leaveRoot = a.Layout("LeaveButton", mainCanvas);
+void BuildLeaveControl(SceneAssembly& assembly, GameObject& mainCanvas) {
+    GameObject& leaveRoot = assembly.Layout("LeaveButton", mainCanvas);
     auto& leave = mainCanvas.AddComponent<LeaveControl>();
     leave.button = leaveRoot.GetComponent<engine::Button>();
     if (!leave.button) {
         throw ContentError("content/ui.json: layouts.LeaveButton: the leave control must be a button");
     }
-    a.buttons["leave"] = leave.button;
+    assembly.buttons["leave"] = leave.button;
 }
 
-void BuildDialogueBox(SceneAssembly& a, GameObject& mainCanvas) {
-    GameObject& dialogueRoot = a.Layout("DialogueBox", mainCanvas);
+void BuildDialogueBox(SceneAssembly& assembly, GameObject& mainCanvas) {
+    GameObject& dialogueRoot = assembly.Layout("DialogueBox", mainCanvas);
     auto& dialogueAnimator = dialogueRoot.AddComponent<engine::Animator>();
     dialogueAnimator.SetController(ControllerLibrary::DialogueBox());
     GameObject& dialogueText = UiLayout::Require(dialogueRoot, "Text");
     auto& typer = dialogueText.AddComponent<TypewriterText>();
-    typer.timePerCharacter = a.content.dialogue.Float("secondsPerWord", 0.08f);
+    typer.timePerCharacter = assembly.content.dialogue.Float("secondsPerWord", 0.08f);
     auto& dialogueBox = dialogueRoot.AddComponent<OnboardingDialogContent>();
-    const ContentNode lines = a.content.dialogue["lines"];
+    const ContentNode lines = assembly.content.dialogue["lines"];
     if (lines.Size() < 8) {
         lines.Fail("the guide needs 8 lines, found " + std::to_string(lines.Size()));
     }
@@ -166,7 +166,7 @@ void BuildDialogueBox(SceneAssembly& a, GameObject& mainCanvas) {
     }
     dialogueBox.typer = &typer;
     dialogueBox.OnboardingAnimator = &dialogueAnimator;
-    a.buttons["next"] = &ButtonIn(dialogueRoot, "NextButton");
+    assembly.buttons["next"] = &ButtonIn(dialogueRoot, "NextButton");
     ButtonIn(dialogueRoot, "NextButton").OnClick.Add([] {
         if (OnboardingDialogContent::instance) {
             OnboardingDialogContent::instance->NextClicked();
@@ -174,10 +174,10 @@ void BuildDialogueBox(SceneAssembly& a, GameObject& mainCanvas) {
     });
 }
 
-void BuildPointer(SceneAssembly& a, GameObject& mainCanvas) {
-    GameObject& pointerRoot = a.Layout("Pointer", mainCanvas);
+void BuildPointer(SceneAssembly& assembly, GameObject& mainCanvas) {
+    GameObject& pointerRoot = assembly.Layout("Pointer", mainCanvas);
     auto& pointer = mainCanvas.AddComponent<MapPointer>();
-    pointer.camera = a.mainCamera;
+    pointer.camera = assembly.mainCamera;
     pointer.canvas = mainCanvas.GetComponent<engine::Canvas>();
     pointer.canvasScaler = mainCanvas.GetComponent<engine::Canvas>();
     pointer.pointer = pointerRoot.GetComponent<engine::RectTransform>();
@@ -190,16 +190,16 @@ void BuildPointer(SceneAssembly& a, GameObject& mainCanvas) {
 
 } // namespace
 
-void BuildCanvases(SceneAssembly& a) {
-    BuildHealthCanvas(a);
-    GameObject& mainCanvas = a.Canvas("Main Canvas", 5);
-    BuildBoxOverlay(a, mainCanvas);
-    BuildBoxReveal(a, mainCanvas);
-    BuildTopBar(a, mainCanvas);
-    BuildLeaveControl(a, mainCanvas);
-    BuildDialogueBox(a, mainCanvas);
-    BuildPointer(a, mainCanvas);
-    a.raycasterBlocker = &a.Layout("RaycasterBlocker", mainCanvas);
+void BuildCanvases(SceneAssembly& assembly) {
+    BuildHealthCanvas(assembly);
+    GameObject& mainCanvas = assembly.Canvas("Main Canvas", 5);
+    BuildBoxOverlay(assembly, mainCanvas);
+    BuildBoxReveal(assembly, mainCanvas);
+    BuildTopBar(assembly, mainCanvas);
+    BuildLeaveControl(assembly, mainCanvas);
+    BuildDialogueBox(assembly, mainCanvas);
+    BuildPointer(assembly, mainCanvas);
+    assembly.raycasterBlocker = &assembly.Layout("RaycasterBlocker", mainCanvas);
 }
 
 } // namespace zoo

@@ -60,8 +60,8 @@ void CheckEnclosures(const ContentNode& list, const IslandData& island, std::siz
 
 } // namespace
 
-void BuildIslands(SceneAssembly& a) {
-    const ContentNode& islands = a.content.islands;
+void BuildIslands(SceneAssembly& assembly) {
+    const ContentNode& islands = assembly.content.islands;
     const ContentNode enclosureLook = islands["enclosure"];
     const float plot = enclosureLook.Between("size", 5.6f, 0, 1000);
     const Color ground = enclosureLook["groundColor"].Color();
@@ -80,15 +80,15 @@ void BuildIslands(SceneAssembly& a) {
                         std::to_string(islandList.Size()));
     }
     for (std::size_t i = 0; i < islandList.Size(); ++i) {
-        const ContentNode isl = islandList.At(i);
-        const Vector3 center = isl["position"].Vector3();
-        GameObject& island = a.scene.CreateGameObject(isl["name"].String());
+        const ContentNode islandNode = islandList.At(i);
+        const Vector3 center = islandNode["position"].Vector3();
+        GameObject& island = assembly.scene.CreateGameObject(islandNode["name"].String());
         island.GetTransform().SetLocalPosition(center);
-        const engine::Vector2 size = isl["size"].Vector2();
+        const engine::Vector2 size = islandNode["size"].Vector2();
         Solid(island, "Sand", engine::PrimitiveShape::Cylinder, {0, -0.3f, 0},
               {size.x + 2.5f, 0.6f, size.y + 2.5f}, Color::FromBytes(246, 222, 160), {}, -3);
         Solid(island, "Grass", engine::PrimitiveShape::Cylinder, {0, -0.1f, 0}, {size.x, 0.5f, size.y},
-              isl["color"].Color(), {}, -2);
+              islandNode["color"].Color(), {}, -2);
         for (int t = 0; t < 6; ++t) {
             const float angle = static_cast<float>(t) * 1.047f + 0.4f;
             const Vector3 spot{std::cos(angle) * size.x * 0.47f, 0, std::sin(angle) * size.y * 0.47f};
@@ -100,10 +100,10 @@ void BuildIslands(SceneAssembly& a) {
 
         GameObject& cameraHolder = Child(island, "IslandCamera");
         auto& islandCam = cameraHolder.AddComponent<engine::VirtualCamera>();
-        islandCam.SetFieldOfView(isl["camera"].Between("fieldOfView", 46, 0, 180));
+        islandCam.SetFieldOfView(islandNode["camera"].Between("fieldOfView", 46, 0, 180));
         islandCam.SetPriority(0); // the camera focus raises the current island's camera
-        LookFrom(cameraHolder.GetTransform(), center + isl["camera"]["position"].Vector3(), center);
-        a.islandCameras.push_back(&islandCam);
+        LookFrom(cameraHolder.GetTransform(), center + islandNode["camera"]["position"].Vector3(), center);
+        assembly.islandCameras.push_back(&islandCam);
 
         const bool locked = i > 0;
         if (locked) {
@@ -122,20 +122,20 @@ void BuildIslands(SceneAssembly& a) {
         islandView.islandId = static_cast<int>(i);
         islandView.camera = &islandCam;
         islandView.animator = &islandAnimator;
-        a.islandViews.push_back(&islandView);
+        assembly.islandViews.push_back(&islandView);
 
-        const ContentNode enclosureList = isl["enclosures"];
+        const ContentNode enclosureList = islandNode["enclosures"];
         CheckEnclosures(enclosureList, *layout.Islands()[i], i);
         for (std::size_t j = 0; j < enclosureList.Size(); ++j) {
-            const ContentNode e = enclosureList.At(j);
-            const AnimalKind kind = e["kind"].Kind();
-            const auto found = a.content.species.find(kind);
-            if (found == a.content.species.end()) {
-                e["kind"].Fail("no animal descriptor for " + std::string(AnimalKindName(kind)));
+            const ContentNode enclosureNode = enclosureList.At(j);
+            const AnimalKind kind = enclosureNode["kind"].Kind();
+            const auto found = assembly.content.species.find(kind);
+            if (found == assembly.content.species.end()) {
+                enclosureNode["kind"].Fail("no animal descriptor for " + std::string(AnimalKindName(kind)));
             }
             const Species& sp = found->second;
-            GameObject& enclosure =
-                Child(island, "Enclosure " + std::string(AnimalKindName(kind)), e["position"].Vector3());
+            GameObject& enclosure = Child(island, "Enclosure " + std::string(AnimalKindName(kind)),
+                                          enclosureNode["position"].Vector3());
             Solid(enclosure, "Ground", engine::PrimitiveShape::Box, {0, 0.1f, 0}, {plot, 0.2f, plot}, ground,
                   {}, -1);
             const float half = plot * 0.5f;
@@ -161,7 +161,7 @@ void BuildIslands(SceneAssembly& a) {
             GameObject& closeCamera = Child(enclosure, "Camera");
             auto& vcam = closeCamera.AddComponent<engine::VirtualCamera>();
             vcam.SetFieldOfView(closeUp.Between("fieldOfView", 45, 0, 180));
-            const Vector3 enclosureWorld = center + e["position"].Vector3();
+            const Vector3 enclosureWorld = center + enclosureNode["position"].Vector3();
             // The close-up may look past the enclosure's centre, so that the enclosure sits beside the
             // information popup instead of under it and every health bar stays within reach.
             const Vector3 lookAt = closeUp.Has("lookAt") ? closeUp["lookAt"].Vector3() : Vector3{0, 0.9f, 0};
@@ -230,10 +230,10 @@ void BuildIslands(SceneAssembly& a) {
             view.Exclamation = &exclamation;
             view.Skull = &skull;
             view.Food = &food;
-            a.enclosures[kind] = &view;
+            assembly.enclosures[kind] = &view;
         }
     }
-    if (a.islandCameras.empty()) {
+    if (assembly.islandCameras.empty()) {
         islands["islands"].Fail("the game needs at least one island");
     }
 }

@@ -56,13 +56,13 @@ std::vector<VideoOfferDescriptor> ReadOffers(const ContentNode& offers) {
                   std::to_string(list.Size()));
     }
     for (std::size_t i = 0; i < list.Size(); ++i) {
-        const ContentNode o = list.At(i);
+        const ContentNode offer = list.At(i);
         VideoOfferDescriptor descriptor;
-        descriptor.productName = o["productName"].String();
-        descriptor.linkFormat = o["linkFormat"].String();
-        CheckLinkFormat(o["linkFormat"]);
-        descriptor.trackingId = o["trackingId"].String();
-        descriptor.videoClip = ReadVideoClip(o["clip"], descriptor.trackingId);
+        descriptor.productName = offer["productName"].String();
+        descriptor.linkFormat = offer["linkFormat"].String();
+        CheckLinkFormat(offer["linkFormat"]);
+        descriptor.trackingId = offer["trackingId"].String();
+        descriptor.videoClip = ReadVideoClip(offer["clip"], descriptor.trackingId);
         descriptor.renderTexture = std::make_shared<engine::RenderTexture>(
             descriptor.trackingId, descriptor.videoClip->Width(), descriptor.videoClip->Height());
         wall.push_back(std::move(descriptor));
@@ -91,14 +91,14 @@ engine::Template ModelTemplate(const std::string& name, const ContentNode& recip
 
 } // namespace
 
-void BuildManagers(SceneAssembly& a) {
-    GameObject& managers = a.scene.CreateGameObject("Managers");
+void BuildManagers(SceneAssembly& assembly) {
+    GameObject& managers = assembly.scene.CreateGameObject("Managers");
     auto& priorities = managers.AddComponent<CameraPriorityManager>();
-    priorities.InitialCam = a.islandCameras.front();
-    priorities.OverviewCam = a.overviewCamera;
+    priorities.InitialCam = assembly.islandCameras.front();
+    priorities.OverviewCam = assembly.overviewCamera;
     auto& focus = managers.AddComponent<EnclosureCameraHandler>();
-    focus.cloudAnimator = a.cloudAnimator;
-    focus.vcam = a.overviewCamera;
+    focus.cloudAnimator = assembly.cloudAnimator;
+    focus.vcam = assembly.overviewCamera;
 
     auto handler = [&](const std::string& name) -> GameObject& { return Child(managers, name); };
     handler("EnclosurePopUpHandler").AddComponent<EnclosurePopUpHandler>();
@@ -109,29 +109,31 @@ void BuildManagers(SceneAssembly& a) {
     handler("FeedAnimalsPopUpHandler").AddComponent<FeedAnimalsPopUpHandler>();
     handler("IslandCompletedPopUpHandler").AddComponent<IslandCompletedPopUpHandler>();
     handler("OfferWallPopUpHandler").AddComponent<OfferWallPopUpHandler>().offerWall =
-        ReadOffers(a.content.offers);
+        ReadOffers(assembly.content.offers);
 
-    handler("RewardedVideoManager").AddComponent<RewardedVideoManager>().Ads = a.services.ads;
+    handler("RewardedVideoManager").AddComponent<RewardedVideoManager>().Ads = assembly.services.ads;
     auto& notifications = handler("NotificationsManager").AddComponent<NotificationsManager>();
-    if (a.services.memoryNotifications) {
+    if (assembly.services.memoryNotifications) {
         notifications.CreateAdapter = [](std::vector<platform::NotificationChannel> channels) {
             return std::make_unique<platform::MemoryNotificationAdapter>(std::move(channels));
         };
-    } else if (a.services.desktopNotifier) {
-        notifications.CreateAdapter = NotificationsManager::DesktopPlatformWith(*a.services.desktopNotifier);
+    } else if (assembly.services.desktopNotifier) {
+        notifications.CreateAdapter =
+            NotificationsManager::DesktopPlatformWith(*assembly.services.desktopNotifier);
     }
-    if (a.services.console) {
-        handler("BoxesConsoleCommand").AddComponent<BoxesConsoleCommand>().Console = a.services.console;
+    if (assembly.services.console) {
+        handler("BoxesConsoleCommand").AddComponent<BoxesConsoleCommand>().Console =
+            assembly.services.console;
     }
 
-    GameObject& gameObject = a.scene.CreateGameObject("Game");
+    GameObject& gameObject = assembly.scene.CreateGameObject("Game");
     auto& game = gameObject.AddComponent<Game>();
-    for (const auto& [kind, species] : a.content.species) {
+    for (const auto& [kind, species] : assembly.content.species) {
         game.animalDescriptors.push_back(species.descriptor);
     }
-    game.islandViews = a.islandViews;
-    game.RaycasterBlocker = a.raycasterBlocker;
-    const ContentNode& models = a.content.models;
+    game.islandViews = assembly.islandViews;
+    game.RaycasterBlocker = assembly.raycasterBlocker;
+    const ContentNode& models = assembly.content.models;
     game.FoodCan = ModelTemplate("FoodCan", models["foodCan"]);
     game.FXFlies = EffectTemplate("FXFlies", models["flies"]);
     game.FXHeal = EffectTemplate("FXHeal", models["heal"]);

@@ -21,23 +21,23 @@ ModelRecipe ModelRecipe::Read(const ContentNode& node) {
                   std::to_string(node.Size()));
     }
     for (std::size_t i = 0; i < node.Size(); ++i) {
-        const ContentNode p = node.At(i);
+        const ContentNode entry = node.At(i);
         Part part;
-        part.name = p.String("name", "Part" + std::to_string(i));
-        const auto shapeNode = p["shape"];
+        part.name = entry.String("name", "Part" + std::to_string(i));
+        const auto shapeNode = entry["shape"];
         const auto shape = engine::Mesh::ShapeFromName(shapeNode.String());
         if (!shape) {
             shapeNode.Fail("unknown shape \"" + shapeNode.String() + "\"");
         }
         part.shape = *shape;
-        part.position = p["position"].Vector3();
-        if (const auto rotation = p.Optional("rotation")) {
+        part.position = entry["position"].Vector3();
+        if (const auto rotation = entry.Optional("rotation")) {
             part.rotation = rotation->Vector3();
         }
-        if (const auto scale = p.Optional("scale")) {
+        if (const auto scale = entry.Optional("scale")) {
             part.scale = scale->Vector3();
         }
-        part.color = p["color"].Color();
+        part.color = entry["color"].Color();
         recipe.parts.push_back(std::move(part));
     }
     return recipe;

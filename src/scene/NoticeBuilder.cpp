@@ -7,9 +7,9 @@
 
 namespace zoo {
 
-void BuildNotices(SceneAssembly& a) {
-    engine::GameObject& noticeCanvas = a.Canvas("Notice Canvas", 15);
-    engine::GameObject& banner = a.Layout("SaveNotice", noticeCanvas);
+void BuildNotices(SceneAssembly& assembly) {
+    engine::GameObject& noticeCanvas = assembly.Canvas("Notice Canvas", 15);
+    engine::GameObject& banner = assembly.Layout("SaveNotice", noticeCanvas);
     // On the canvas, which stays active, so the view can hide the banner after a while.
     auto& notice = noticeCanvas.AddComponent<SaveNoticeView>();
     notice.panel = &banner;

@@ -12,16 +12,16 @@ namespace zoo {
 
 using engine::GameObject;
 
-void BuildOverlays(SceneAssembly& a) {
-    const auto clip = ReadVideoClip(a.content.models["rewardedVideo"], "RewardedVideo");
-    engine::RenderTexture& adTexture = a.Texture("AdVideo", clip->Width(), clip->Height());
+void BuildOverlays(SceneAssembly& assembly) {
+    const auto clip = ReadVideoClip(assembly.content.models["rewardedVideo"], "RewardedVideo");
+    engine::RenderTexture& adTexture = assembly.Texture("AdVideo", clip->Width(), clip->Height());
 
-    BuildNotices(a);
+    BuildNotices(assembly);
 
-    GameObject& adCanvas = a.Canvas("Ad Canvas", 20);
-    GameObject& adRoot = a.Layout("AdOverlay", adCanvas);
+    GameObject& adCanvas = assembly.Canvas("Ad Canvas", 20);
+    GameObject& adRoot = assembly.Layout("AdOverlay", adCanvas);
     auto& adOverlay = adCanvas.AddComponent<AdVideoOverlay>();
-    adOverlay.Ads = a.services.ads;
+    adOverlay.Ads = assembly.services.ads;
     adOverlay.panel = &adRoot;
     adOverlay.countdown = &UiLayout::RequireComponent<engine::TextLabel>(adRoot, "Countdown");
     adOverlay.closeButton = &UiLayout::RequireComponent<engine::Button>(adRoot, "AdClose");
@@ -30,12 +30,12 @@ void BuildOverlays(SceneAssembly& a) {
     adVideo.SetClip(clip);
     adVideo.SetLooping(true);
     adOverlay.video = &adVideo;
-    a.buttons["ad:close"] = adOverlay.closeButton;
+    assembly.buttons["ad:close"] = adOverlay.closeButton;
 
-    GameObject& consoleCanvas = a.Canvas("Console Canvas", 30);
-    GameObject& consoleRoot = a.Layout("Console", consoleCanvas);
+    GameObject& consoleCanvas = assembly.Canvas("Console Canvas", 30);
+    GameObject& consoleRoot = assembly.Layout("Console", consoleCanvas);
     auto& consoleOverlay = consoleCanvas.AddComponent<ConsoleOverlay>();
-    consoleOverlay.Console = a.services.console;
+    consoleOverlay.Console = assembly.services.console;
     consoleOverlay.panel = &consoleRoot;
     consoleOverlay.output = &UiLayout::RequireComponent<engine::TextLabel>(consoleRoot, "Output");
     consoleOverlay.inputLine = &UiLayout::RequireComponent<engine::TextLabel>(consoleRoot, "InputLine");

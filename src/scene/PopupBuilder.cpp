@@ -182,30 +182,31 @@ void CloseFromOwnControls(GameObject& root) {
 
 } // namespace
 
-void BuildPopups(SceneAssembly& a) {
-    GameObject& popupCanvas = a.Canvas("Popup Canvas", 10);
+void BuildPopups(SceneAssembly& assembly) {
+    GameObject& popupCanvas = assembly.Canvas("Popup Canvas", 10);
     auto& catalogue = popupCanvas.AddComponent<engine::PopupCatalogue>();
-    a.catalogue = &catalogue;
-    const ContentNode& popups = a.content.popups;
-    const PopupContext context{popups["offerEntry"], popups.Float("entrySpacing", 166), a.textureTable};
+    assembly.catalogue = &catalogue;
+    const ContentNode& popups = assembly.content.popups;
+    const PopupContext context{popups["offerEntry"], popups.Float("entrySpacing", 166),
+                               assembly.textureTable};
     const ContentNode list = popups["popups"];
     std::set<std::string, std::less<>> registered;
     for (std::size_t i = 0; i < list.Size(); ++i) {
-        const ContentNode p = list.At(i);
-        const std::string name = p["name"].String();
+        const ContentNode entry = list.At(i);
+        const std::string name = entry["name"].String();
         const auto binding = Bindings().find(name);
         if (binding == Bindings().end()) {
-            p["name"].Fail("the game has no popup \"" + name + "\"");
+            entry["name"].Fail("the game has no popup \"" + name + "\"");
         }
         if (!registered.insert(name).second) {
-            p["name"].Fail("a second popup \"" + name + "\"");
+            entry["name"].Fail("a second popup \"" + name + "\"");
         }
         engine::PopupSettings settings;
-        settings.DestroyAfterHide = p.Bool("destroyAfterHide", false);
-        settings.ShowSeconds = p.AtLeast("showSeconds", 0.3f, 0);
-        settings.HideSeconds = p.AtLeast("hideSeconds", 0.2f, 0);
-        settings.Modal = p.Bool("modal", true);
-        const ContentNode layout = p["layout"];
+        settings.DestroyAfterHide = entry.Bool("destroyAfterHide", false);
+        settings.ShowSeconds = entry.AtLeast("showSeconds", 0.3f, 0);
+        settings.HideSeconds = entry.AtLeast("hideSeconds", 0.2f, 0);
+        settings.Modal = entry.Bool("modal", true);
+        const ContentNode layout = entry["layout"];
         const PopupBinding bound = binding->second;
         auto fill = [layout, bound, context](GameObject& root) {
             try {
@@ -221,10 +222,10 @@ void BuildPopups(SceneAssembly& a) {
             }
         };
         const engine::Template popup(name, fill);
-        TryOnce(a.scene, popup, [&](GameObject& root) {
+        TryOnce(assembly.scene, popup, [&](GameObject& root) {
             // The wall makes an entry per offer.
             if (const auto* wall = root.GetComponent<OfferWallView>()) {
-                wall->offerView.Build(a.scene.CreateGameObject("Offer", wall->listRoot.Get()));
+                wall->offerView.Build(assembly.scene.CreateGameObject("Offer", wall->listRoot.Get()));
             }
         });
         catalogue.Register(name, popup, settings);

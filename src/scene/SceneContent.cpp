@@ -14,20 +14,21 @@ std::map<AnimalKind, Species> ReadSpecies(const ContentNode& animals) {
     std::map<AnimalKind, Species> species;
     const ContentNode list = animals["animals"];
     for (std::size_t i = 0; i < list.Size(); ++i) {
-        const ContentNode a = list.At(i);
+        const ContentNode entry = list.At(i);
         Species s;
-        s.descriptor.animalKind = a["kind"].Kind();
+        s.descriptor.animalKind = entry["kind"].Kind();
         if (species.contains(s.descriptor.animalKind)) {
-            a["kind"].Fail("a second descriptor of " + std::string(AnimalKindName(s.descriptor.animalKind)));
+            entry["kind"].Fail("a second descriptor of " +
+                               std::string(AnimalKindName(s.descriptor.animalKind)));
         }
-        s.descriptor.name = a["name"].String();
-        s.descriptor.description = a["description"].String();
-        s.descriptor.objectName = a.String("objectName", s.descriptor.name);
-        s.clips = a["clips"].Int();
+        s.descriptor.name = entry["name"].String();
+        s.descriptor.description = entry["description"].String();
+        s.descriptor.objectName = entry.String("objectName", s.descriptor.name);
+        s.clips = entry["clips"].Int();
         if (s.clips != 6 && s.clips != 9) {
-            a["clips"].Fail("an animal has 6 or 9 animation clips");
+            entry["clips"].Fail("an animal has 6 or 9 animation clips");
         }
-        s.model = ModelRecipe::Read(a["model"]);
+        s.model = ModelRecipe::Read(entry["model"]);
         for (const auto& part : s.model.Parts()) {
             s.height = std::max(s.height, part.position.y + part.scale.y * 0.5f);
         }

@@ -20,44 +20,44 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
 
-void BuildWorld(SceneAssembly& a) {
+void BuildWorld(SceneAssembly& assembly) {
     // Input first so a tap reaches the UI and the world in the same frame.
-    GameObject& systems = a.scene.CreateGameObject("Systems");
+    GameObject& systems = assembly.scene.CreateGameObject("Systems");
     systems.AddComponent<engine::Input>();
     systems.AddComponent<engine::WorldPointer>();
     systems.AddComponent<engine::PointerRouter>();
     systems.AddComponent<engine::TouchSelection>();
     systems.AddComponent<engine::TweenRunner>();
-    systems.AddComponent<engine::ApplicationPump>(a.services.application);
+    systems.AddComponent<engine::ApplicationPump>(assembly.services.application);
 
-    const ContentNode& islands = a.content.islands;
+    const ContentNode& islands = assembly.content.islands;
     const Color sea = islands["sea"]["color"].Color();
 
     // The world camera, steered by the virtual cameras.
-    GameObject& cameraObject = a.scene.CreateGameObject("Main Camera");
-    a.mainCamera = &cameraObject.AddComponent<engine::Camera>();
-    a.mainCamera->SetMain(true);
-    a.mainCamera->SetCullingLayers({"Default"});
-    a.mainCamera->SetBackgroundColor(sea);
-    a.mainCamera->SetClipPlanes(0.3f, 400);
+    GameObject& cameraObject = assembly.scene.CreateGameObject("Main Camera");
+    assembly.mainCamera = &cameraObject.AddComponent<engine::Camera>();
+    assembly.mainCamera->SetMain(true);
+    assembly.mainCamera->SetCullingLayers({"Default"});
+    assembly.mainCamera->SetBackgroundColor(sea);
+    assembly.mainCamera->SetClipPlanes(0.3f, 400);
     cameraObject.AddComponent<engine::CameraBrain>();
 
     const ContentNode overview = islands["overview"];
-    GameObject& overviewObject = a.scene.CreateGameObject("OverviewCam");
-    a.overviewCamera = &overviewObject.AddComponent<engine::VirtualCamera>();
-    a.overviewCamera->SetFieldOfView(overview.Between("fieldOfView", 50, 0, 180));
-    a.overviewCamera->SetPriority(0);
+    GameObject& overviewObject = assembly.scene.CreateGameObject("OverviewCam");
+    assembly.overviewCamera = &overviewObject.AddComponent<engine::VirtualCamera>();
+    assembly.overviewCamera->SetFieldOfView(overview.Between("fieldOfView", 50, 0, 180));
+    assembly.overviewCamera->SetPriority(0);
     LookFrom(overviewObject.GetTransform(), overview["position"].Vector3(), overview["lookAt"].Vector3());
 
-    GameObject& world = a.scene.CreateGameObject("World");
+    GameObject& world = assembly.scene.CreateGameObject("World");
     const float seaSize = islands["sea"].Float("size", 400);
     Solid(world, "Sea", engine::PrimitiveShape::Plane, {17, -0.05f, 0}, {seaSize, 1, seaSize}, sea, {}, -4);
 
     // The clouds drifting over the sea, which the camera focus lifts away.
-    const ContentNode cloudLook = a.content.models["clouds"];
+    const ContentNode cloudLook = assembly.content.models["clouds"];
     GameObject& clouds = Child(world, "Clouds", cloudLook["position"].Vector3());
-    a.cloudAnimator = &clouds.AddComponent<engine::Animator>();
-    a.cloudAnimator->SetController(ControllerLibrary::Clouds());
+    assembly.cloudAnimator = &clouds.AddComponent<engine::Animator>();
+    assembly.cloudAnimator->SetController(ControllerLibrary::Clouds());
     GameObject& puffs = Child(clouds, "Puffs");
     const Color cloudColor = cloudLook["color"].Color();
     const ContentNode spots = cloudLook["spots"];
