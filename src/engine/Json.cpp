@@ -1,5 +1,7 @@
 #include "engine/Json.h"
 
+#include "engine/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -178,59 +180,14 @@ private:
         return v;
     }
 
-    static void AppendUtf8(std::string& out, char32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-
     // Copies one UTF-8 sequence, rejecting overlong forms, surrogates and values above U+10FFFF.
     void CopyUtf8(std::string& out) {
-        const auto byte = [&](std::size_t i) {
-            return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0u;
-        };
-        const unsigned lead = byte(0);
-        std::size_t count;
-        char32_t v;
-        char32_t minimum;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            count = 2;
-            v = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            count = 3;
-            v = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            count = 4;
-            v = lead & 0x07;
-            minimum = 0x10000;
-        } else {
+        const std::size_t length = Utf8::SequenceLength(text, pos);
+        if (length == 0) {
             Fail("invalid UTF-8");
         }
-        for (std::size_t i = 1; i < count; ++i) {
-            if ((byte(i) & 0xC0) != 0x80) {
-                Fail("invalid UTF-8");
-            }
-            v = (v << 6) | (byte(i) & 0x3F);
-        }
-        if (v < minimum || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
-            Fail("invalid UTF-8");
-        }
-        out.append(text.substr(pos, count));
-        pos += count;
+        out.append(text.substr(pos, length));
+        pos += length;
     }
 
     std::string ParseString() {
@@ -301,7 +258,7 @@ private:
                     }
                     code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 }
-                AppendUtf8(out, code);
+                Utf8::Append(out, code);
                 break;
             }
             default:
@@ -370,10 +327,65 @@ private:
     std::size_t pos = 0;
 };
 
-void DumpString(std::string& out, const std::string& s) {
+// The string as an error message shows it: bytes that are not UTF-8 as \xFF, cut after 60 bytes.
+std::string Shown(std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    std::size_t i = 0;
+    while (i < text.size() && i < 60) {
+        const std::size_t length = Utf8::SequenceLength(text, i);
+        if (length == 0) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            shown += "\\x";
+            shown += Hex[c >> 4];
+            shown += Hex[c & 0xF];
+            ++i;
+        } else {
+            shown.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return i < text.size() ? shown + "..." : shown;
+}
+
+void Newline(std::string& out, int indent) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent) * 2, ' ');
+}
+
+} // namespace
+
+Json Json::Parse(std::string_view text) {
+    return Parser(text).Document();
+}
+
+std::string Json::Dump(JsonFormat format, InvalidUtf8 invalid) const {
+    std::string out;
+    DumpTo(out, format, invalid, 0);
+    return out;
+}
+
+void Json::AppendQuoted(std::string& out, std::string_view text, InvalidUtf8 invalid) {
+    static constexpr char Hex[] = "0123456789abcdef";
     out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8::SequenceLength(text, i);
+            if (length == 0) {
+                if (invalid == InvalidUtf8::Refuse) {
+                    throw JsonError("the string \"" + Shown(text) + "\" is not UTF-8 at byte " +
+                                    std::to_string(i));
+                }
+                // Escaped, so that a replacement stays distinguishable from a U+FFFD the text held.
+                out += "\\ufffd";
+                ++i;
+            } else {
+                out.append(text.substr(i, length));
+                i += length;
+            }
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";
@@ -397,37 +409,21 @@ void DumpString(std::string& out, const std::string& s) {
             out += "\\t";
             break;
         default:
-            if (c < 0x20) {
-                static const char* hex = "0123456789abcdef";
+            // DEL too: JSON allows it raw, but a dumped line should print the same in a terminal.
+            if (c < 0x20 || c == 0x7F) {
                 out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 0xF];
+                out += Hex[c >> 4];
+                out += Hex[c & 0xF];
             } else {
-                out += ch;
+                out += static_cast<char>(c);
             }
         }
+        ++i;
     }
     out += '"';
 }
 
-void Newline(std::string& out, int indent) {
-    out += '\n';
-    out.append(static_cast<std::size_t>(indent) * 2, ' ');
-}
-
-} // namespace
-
-Json Json::Parse(std::string_view text) {
-    return Parser(text).Document();
-}
-
-std::string Json::Dump(JsonFormat format) const {
-    std::string out;
-    DumpTo(out, format, 0);
-    return out;
-}
-
-void Json::DumpTo(std::string& out, JsonFormat format, int indent) const {
+void Json::DumpTo(std::string& out, JsonFormat format, InvalidUtf8 invalid, int indent) const {
     const char* comma = format == JsonFormat::Compact ? "," : ", ";
     const char* colon = format == JsonFormat::Compact ? ":" : ": ";
     switch (GetType()) {
@@ -456,7 +452,7 @@ void Json::DumpTo(std::string& out, JsonFormat format, int indent) const {
         break;
     }
     case Type::String:
-        DumpString(out, std::get<std::string>(value));
+        AppendQuoted(out, std::get<std::string>(value), invalid);
         break;
     case Type::Array: {
         const auto& array = std::get<Array>(value);
@@ -468,7 +464,7 @@ void Json::DumpTo(std::string& out, JsonFormat format, int indent) const {
             } else if (i) {
                 out += comma;
             }
-            array[i].DumpTo(out, format, indent + 1);
+            array[i].DumpTo(out, format, invalid, indent + 1);
         }
         if (format == JsonFormat::Pretty && !array.empty()) {
             Newline(out, indent);
@@ -486,9 +482,9 @@ void Json::DumpTo(std::string& out, JsonFormat format, int indent) const {
             } else if (i) {
                 out += comma;
             }
-            DumpString(out, object[i].first);
+            AppendQuoted(out, object[i].first, invalid);
             out += colon;
-            object[i].second.DumpTo(out, format, indent + 1);
+            object[i].second.DumpTo(out, format, invalid, indent + 1);
         }
         if (format == JsonFormat::Pretty && !object.empty()) {
             Newline(out, indent);

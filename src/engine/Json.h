@@ -31,6 +31,13 @@ private:
     int column = 0;
 };
 
+// What Dump does with a string holding bytes that are not UTF-8. Either way it never writes text that
+// Parse refuses.
+enum class InvalidUtf8 {
+    Replace, // each such byte becomes U+FFFD, written as the escape \ufffd
+    Refuse,  // throws JsonError naming the string: for data that must read back exactly
+};
+
 enum class JsonFormat {
     Compact, // {"a":1,"b":[1,2]}
     Spaced,  // {"a": 1, "b": [1, 2]}: one line, as Python's json.dumps writes it
@@ -65,7 +72,11 @@ public:
     // no trailing commas, strict UTF-8, no unpaired surrogate escapes, at most 512 levels deep.
     static Json Parse(std::string_view text);
     // Throws JsonError for a non-finite double, which JSON cannot express.
-    std::string Dump(JsonFormat format = JsonFormat::Compact) const;
+    std::string Dump(JsonFormat format = JsonFormat::Compact,
+                     InvalidUtf8 invalid = InvalidUtf8::Replace) const;
+    // Appends text as a quoted JSON string, escaped as Dump escapes it.
+    static void AppendQuoted(std::string& out, std::string_view text,
+                             InvalidUtf8 invalid = InvalidUtf8::Replace);
 
     Type GetType() const { return static_cast<Type>(value.index()); }
     bool IsNull() const { return GetType() == Type::Null; }
@@ -116,7 +127,7 @@ private:
         return static_cast<std::int64_t>(v);
     }
     [[noreturn]] void WrongKind(Type wanted) const;
-    void DumpTo(std::string& out, JsonFormat format, int indent) const;
+    void DumpTo(std::string& out, JsonFormat format, InvalidUtf8 invalid, int indent) const;
 
     std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> value;
 };

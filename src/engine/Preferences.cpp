@@ -122,7 +122,9 @@ bool Preferences::Save() {
     }
     const Json document(std::move(members));
     try {
-        WriteFileAtomically(file, document.Dump(JsonFormat::Pretty) + "\n");
+        // SetString already refuses text that is not UTF-8; refusing it here too means that a stored
+        // value never changes silently.
+        WriteFileAtomically(file, document.Dump(JsonFormat::Pretty, InvalidUtf8::Refuse) + "\n");
     } catch (const std::exception& e) {
         Log::Error(std::string("Preferences not saved: ") + e.what());
         return false;

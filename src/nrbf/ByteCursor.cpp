@@ -1,6 +1,6 @@
 #include "nrbf/ByteCursor.h"
 
-#include "nrbf/Utf8.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -30,7 +30,7 @@ std::string ByteCursor::String(Label what) {
                      std::to_string(Left()) + " left");
     }
     std::string text(reinterpret_cast<const char*>(bytes.data() + pos), length);
-    if (const auto bad = utf8::FindInvalid(text)) {
+    if (const auto bad = engine::Utf8::FindInvalid(text)) {
         Fail(pos + *bad, "invalid UTF-8 in the " + what.Text());
     }
     pos += length;
@@ -55,8 +55,8 @@ nrbf::Primitive ByteCursor::Primitive(PrimitiveType type, Label what) {
         Need(1, what);
         const std::size_t available = std::min<std::size_t>(4, Left());
         std::size_t length = 0;
-        const auto c = utf8::DecodeOne(
-            std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), available), length);
+        const auto c = engine::Utf8::Decode(
+            std::string_view(reinterpret_cast<const char*>(bytes.data() + pos), available), 0, length);
         if (!c) {
             Fail(at, "invalid UTF-8 in the Char " + what.Text());
         }

@@ -1,6 +1,6 @@
 #include "nrbf/Writer.h"
 
-#include "nrbf/Utf8.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <deque>
@@ -82,7 +82,7 @@ private:
 
     // checked: text was written (and found valid) before in this stream.
     void String(const std::string& text, bool checked = false) {
-        if (!checked && utf8::FindInvalid(text)) {
+        if (!checked && engine::Utf8::FindInvalid(text)) {
             Invalid("a string is not valid UTF-8");
         }
         if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -101,7 +101,7 @@ private:
         switch (p.Type()) {
         case PrimitiveType::Char: {
             std::string encoded;
-            utf8::Append(encoded, p.AsChar());
+            engine::Utf8::Append(encoded, p.AsChar());
             out.insert(out.end(), encoded.begin(), encoded.end());
             return;
         }

@@ -196,7 +196,8 @@ void DesktopNotificationAdapter::ScheduledChanged() {
         return;
     }
     try {
-        engine::WriteFileAtomically(file, document.Dump(engine::JsonFormat::Pretty) + "\n");
+        engine::WriteFileAtomically(
+            file, document.Dump(engine::JsonFormat::Pretty, engine::InvalidUtf8::Refuse) + "\n");
     } catch (const std::exception& e) {
         Log::Error(std::string("The scheduled notifications were not saved: ") + e.what());
     }

@@ -1,8 +1,8 @@
 #include "platform/JsonLinesAnalyticsSink.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
-#include "engine/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,59 +13,6 @@
 namespace platform {
 
 namespace {
-
-// A JSON string literal; bytes that are not UTF-8 become U+FFFD so the line stays valid JSON.
-void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const std::size_t length = engine::Utf8::SequenceLength(text, i);
-            if (length == 0) {
-                out += "\\ufffd";
-                ++i;
-            } else {
-                out.append(text.substr(i, length));
-                i += length;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                out += "\\u00";
-                out.push_back(Hex[c >> 4]);
-                out.push_back(Hex[c & 0x0F]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-        ++i;
-    }
-    out.push_back('"');
-}
 
 // The shortest text that reads back as the same float; JSON has no NaN or infinity, so those are null.
 void AppendJsonNumber(std::string& out, float value) {
@@ -82,21 +29,23 @@ void AppendJsonNumber(std::string& out, float value) {
 
 JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path path) : path(std::move(path)) {}
 
+// Strings are quoted with bytes that are not UTF-8 replaced: an event with a bad byte is still worth
+// recording, and the line stays valid JSON.
 std::string JsonLinesAnalyticsSink::ToJsonLine(const AnalyticsEvent& event) {
     std::string line = "{\"utc\":";
-    AppendJsonString(line, event.Utc.ToIsoString());
+    engine::Json::AppendQuoted(line, event.Utc.ToIsoString());
     if (event.Kind == AnalyticsEventKind::Design) {
         line += ",\"kind\":\"design\",\"id\":";
-        AppendJsonString(line, event.Id);
+        engine::Json::AppendQuoted(line, event.Id);
         if (event.Value) {
             line += ",\"value\":";
             AppendJsonNumber(line, *event.Value);
         }
     } else {
         line += ",\"kind\":\"error\",\"severity\":";
-        AppendJsonString(line, AnalyticsSeverityName(event.Severity));
+        engine::Json::AppendQuoted(line, AnalyticsSeverityName(event.Severity));
         line += ",\"message\":";
-        AppendJsonString(line, event.Message);
+        engine::Json::AppendQuoted(line, event.Message);
     }
     line.push_back('}');
     return line;

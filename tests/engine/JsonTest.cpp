@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <utility>
 
 using engine::Json;
 using engine::JsonError;
@@ -39,6 +40,51 @@ TEST(Json, RoundTripsEveryKindInEveryFormat) {
     }
     EXPECT_EQ(Json::Parse(R"({"a": [1, 2]})").Dump(JsonFormat::Pretty),
               "{\n  \"a\": [\n    1,\n    2\n  ]\n}");
+}
+
+// A byte that is not UTF-8 is written as U+FFFD, or refused when asked: never as text Parse refuses.
+TEST(Json, DumpWritesOnlyWhatParseReads) {
+    const std::string Replacement = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\xFF"
+         "b",
+         "a" + Replacement + "b"},
+        {"\xC3(", Replacement + "("},
+        {"ok\xE2\x82", "ok" + Replacement + Replacement},
+        {"\xC0\xAF", Replacement + Replacement},
+        {"\xED\xA0\x80", Replacement + Replacement + Replacement},
+        {"\xF4\x90\x80\x80", Replacement + Replacement + Replacement + Replacement},
+        {Replacement + "\xC3\xA9", Replacement + "\xC3\xA9"}, // valid text is kept as it is
+    };
+    for (const auto& [stored, readBack] : cases) {
+        const Json document(Json::Object{{stored, Json(stored)}});
+        for (const auto format : {JsonFormat::Compact, JsonFormat::Spaced, JsonFormat::Pretty}) {
+            Json parsed;
+            ASSERT_NO_THROW(parsed = Json::Parse(document.Dump(format))) << document.Dump(format);
+            EXPECT_EQ(parsed, Json(Json::Object{{readBack, Json(readBack)}})) << document.Dump(format);
+        }
+    }
+    EXPECT_EQ(Json("\xF0\x9F\xA6\x93\xFF").Dump(), "\"\xF0\x9F\xA6\x93\\ufffd\"");
+    EXPECT_EQ(Json("del\x7F").Dump(), R"("del\u007f")");
+}
+
+TEST(Json, DumpRefusesTextThatIsNotUtf8WhenAskedNamingTheString) {
+    const auto message = [](const Json& document) {
+        try {
+            document.Dump(JsonFormat::Pretty, engine::InvalidUtf8::Refuse);
+        } catch (const JsonError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message(Json(Json::Object{{"names", Json(Json::Array{Json("ok"), Json("a\xFF"
+                                                                                    "b")})}})),
+              R"(the string "a\xFFb" is not UTF-8 at byte 1)");
+    EXPECT_EQ(message(Json(Json::Object{{"key\xC3", Json(1)}})),
+              R"(the string "key\xC3" is not UTF-8 at byte 3)");
+    EXPECT_EQ(message(Json(std::string(70, 'x') + "\xFF")),
+              "the string \"" + std::string(60, 'x') + "...\" is not UTF-8 at byte 70");
+    EXPECT_EQ(Json("\xC3\xA9").Dump(JsonFormat::Compact, engine::InvalidUtf8::Refuse), "\"\xC3\xA9\"");
 }
 
 TEST(Json, ComparesAsJsonValues) {
