@@ -104,6 +104,19 @@ TEST(Sound, AHealSoundsOnlyWhenTheVideoHealsAndFeedingWithoutFoodIsSilent) {
     EXPECT_EQ(std::count(audio.cues.begin(), audio.cues.end(), "feed"), 0);
 }
 
+TEST(Sound, FeedingFromTheFoodHeldSoundsOnce) {
+    RecordingAudio audio;
+    GameDriver driver(SourceTree);
+    driver.Session().App().SetAudio(&audio);
+    driver.WriteSave([](GameData& game) {
+        LessonDone(game);
+        game.CurrentFoodCount = 2;
+    });
+    ASSERT_TRUE(driver.Play("feed.script"));
+    EXPECT_EQ(std::count(audio.cues.begin(), audio.cues.end(), "feed"), 1);
+    EXPECT_TRUE(InOrder(audio.cues, {"tap", "feed"}));
+}
+
 TEST(Sound, TheMuteControlAndTheMKeyAreKeptAcrossARelaunch) {
     RecordingAudio audio;
     GameDriver driver(SourceTree);
