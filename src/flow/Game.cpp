@@ -458,6 +458,7 @@ void Game::RequestClaimVideo() {
 void Game::GrantSingleFood() {
     claimVideoPending = false;
     Data().ClaimFood();
+    SoundCues::Play(SoundCues::Claim);
     SaySomethingAfterFirstBoxWithFood();
 }
 
@@ -469,6 +470,7 @@ void Game::OnPlayedVideo(const std::string& playsource) {
         claimVideoPending = false;
         Data().ClaimFood();
         data->ClaimFood();
+        SoundCues::Play(SoundCues::Claim);
         SaySomethingAfterFirstBoxWithFood();
     }
     Analytics::TrackPlayedVideo(playsource);

@@ -117,6 +117,32 @@ TEST(Sound, FeedingFromTheFoodHeldSoundsOnce) {
     EXPECT_TRUE(InOrder(audio.cues, {"tap", "feed"}));
 }
 
+TEST(Sound, FoodWatchedForIsClaimedWithASoundWhenTheVideoEnds) {
+    RecordingAudio audio;
+    GameDriver driver(SourceTree);
+    driver.Session().App().SetAudio(&audio);
+    // Every enclosure full but the turtles', which holds two.
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        game.CurrentIslandIndex = 1;
+        for (const auto& island : game.Islands()) {
+            for (const auto& enclosure : island->Enclosures()) {
+                const AnimalKind kind = enclosure->AnimalKind();
+                for (int i = enclosure->MaxNumAnimals() - (kind == AnimalKind::Turtle ? 1 : 0); i > 0; --i) {
+                    enclosure->AddAnimal();
+                }
+            }
+        }
+    });
+    ASSERT_TRUE(driver.Play("coming-soon.script"));
+
+    // A food box claimed, a food box watched for, the last turtle claimed; then the last island is done.
+    EXPECT_EQ(std::count(audio.cues.begin(), audio.cues.end(), "claim"), 3);
+    EXPECT_EQ(std::count(audio.cues.begin(), audio.cues.end(), "box-open"), 3);
+    EXPECT_EQ(std::count(audio.cues.begin(), audio.cues.end(), "arrival"), 1);
+    EXPECT_TRUE(InOrder(audio.cues, {"claim", "claim", "arrival", "claim", "complete", "island"}));
+}
+
 TEST(Sound, TheMuteControlAndTheMKeyAreKeptAcrossARelaunch) {
     RecordingAudio audio;
     GameDriver driver(SourceTree);
