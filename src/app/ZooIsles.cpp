@@ -1,8 +1,10 @@
 // zoo-isles: the game in a window (the mouse is a finger), or headless for scripted play.
 
+#include "audio/SdlAudio.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/SoundBank.h"
 #include "platform/DeveloperConsole.h"
 #include "render/FrameRenderer.h"
 #include "render/OffscreenRenderer.h"
@@ -235,6 +237,22 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
     }
     int exitCode = 0;
     {
+        // The sounds are read before the window plays; a bad file is bad content, a missing device
+        // only silence.
+        std::optional<audio::SdlAudio> sound;
+        try {
+            sound.emplace(engine::SoundBank::Load(session.Options().contentFolder / "sounds.json"));
+        } catch (const std::invalid_argument& e) {
+            SDL_DestroyRenderer(renderer);
+            SDL_DestroyWindow(window);
+            SDL_Quit();
+            throw zoo::ContentError(e.what());
+        }
+        session.App().SetAudio(&*sound);
+        struct Unplug {
+            engine::Application& app;
+            ~Unplug() { app.SetAudio(nullptr); }
+        } unplug{session.App()};
         render::SdlBackend backend(renderer, render::SdlBackend::FindFont(false),
                                    render::SdlBackend::FindFont(true));
         render::FrameRenderer frames(backend);
@@ -293,6 +311,10 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
                             engine::Log::Info("Screenshot written to " + path.string());
                         } catch (const std::exception& error) {
                             engine::Log::Error(std::string("Screenshot failed: ") + error.what());
+                        }
+                    } else if (e.key.keysym.sym == SDLK_m && !session.Console().IsOpen()) {
+                        if (engine::Input* input = engine::Input::Of(session.Scene().Scene())) {
+                            input->PressKey(engine::Key::M);
                         }
                     } else if (const auto key = KeyOf(e.key.keysym.sym)) {
                         if (engine::Input* input = engine::Input::Of(session.Scene().Scene())) {

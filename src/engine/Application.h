@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AddressOpener.h"
+#include "engine/Audio.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 
@@ -82,6 +83,11 @@ public:
     // Leaves the game for the browser or store; see AddressOpener::Open.
     bool OpenURL(std::string_view address) { return opener.Open(address); }
 
+    // The silent service until the front end installs its mixer; the caller keeps the mixer alive
+    // and sets nullptr (back to silence) before it goes.
+    Audio& GetAudio() { return audio ? *audio : silence; }
+    void SetAudio(Audio* value) { audio = value; }
+
     // Asks for the device's advertising identifier. The answer comes on a later frame, on the main
     // thread, from PumpMainThread. On the desktop the identifier is a random UUID made once and kept
     // in the preferences; tracking is enabled. When it cannot be stored the identifier still comes,
@@ -108,6 +114,8 @@ private:
     bool developmentBuild;
     Preferences preferences;
     AddressOpener opener;
+    Audio silence;
+    Audio* audio = nullptr;
     Random identifierSource; // its own entropy-seeded source: a seeded game must not give every player one id
     std::vector<PendingRequest> pending;
 };

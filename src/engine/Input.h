@@ -15,7 +15,7 @@ namespace engine {
 class Scene;
 
 // The keys the developer console and the front end's shortcuts need.
-enum class Key { Backquote, Enter, Escape, Backspace, Up, Down, F12 };
+enum class Key { Backquote, Enter, Escape, Backspace, Up, Down, F12, M };
 
 // Fingers and keys, from the front end (mouse and touch) or from scripted play.
 //

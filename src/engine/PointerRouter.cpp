@@ -177,6 +177,7 @@ void PointerRouter::OnReleased(int fingerId, Vector2 screen) {
         }
         const PointerHit hit = Raycast(GetScene(), screen);
         if (hit.Element == finger.element.Get() && hit.ClickTarget == button) {
+            ButtonClicked.Raise(*button);
             button->OnClick.Raise();
         }
         return;

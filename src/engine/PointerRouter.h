@@ -53,6 +53,9 @@ public:
     // that is up.
     GameObject* PressedElement(int fingerId) const;
 
+    // Every click, just before the button's own OnClick (the tap a player hears, whatever it does).
+    Event<Button&> ButtonClicked;
+
     void Awake() override;
 
 private:

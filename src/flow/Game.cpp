@@ -4,6 +4,7 @@
 #include "engine/Clock.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/PointerRouter.h"
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
 #include "engine/Scene.h"
@@ -12,6 +13,7 @@
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/IslandView.h"
 #include "flow/OnboardingDialogContent.h"
+#include "flow/SoundCues.h"
 #include "popups/AnimalRenderer.h"
 #include "popups/EnclosureCompletedPopUpHandler.h"
 #include "popups/EnclosurePopUpHandler.h"
@@ -228,6 +230,12 @@ void Game::Start() {
         FeedAnimalsClicked();
     });
 
+    if (auto* router = GetScene().FindObjectOfType<engine::PointerRouter>()) {
+        serviceConnections.push_back(
+            router->ButtonClicked.AddScoped([](engine::Button&) { SoundCues::Play(SoundCues::Tap); }));
+    }
+    SoundCues::SetMusic(true);
+
     StartGame();
     // The way to the next island is only offered by the sequence that follows the filling of its
     // last enclosure; a game left during that sequence would otherwise stay on a full island.
@@ -261,6 +269,14 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
     openBoxView.OnFoodClaimed.Add([this] { data->ClaimFood(); });
     openBoxView.OnFoodClaimed.Add([this] { SaySomethingAfterFirstBoxWithFood(); });
     openBoxView.OnMultipliedFoodClaimed.Add([this] { RequestClaimVideo(); });
+    // The arrival's chime waits in its content for the lid's pop.
+    data->OnBoxOpened.Add([](zoo::AnimalKind) {
+        SoundCues::Play(SoundCues::BoxOpen);
+        SoundCues::Play(SoundCues::Arrival);
+    });
+    data->OnBoxWithFoodOpened.Add([](int) { SoundCues::Play(SoundCues::BoxOpen); });
+    openBoxView.OnAnimalClaimed.Add([] { SoundCues::Play(SoundCues::Claim); });
+    openBoxView.OnFoodClaimed.Add([] { SoundCues::Play(SoundCues::Claim); });
     serviceConnections.push_back(RewardedVideoManager::FailedPlayingVideo.AddScoped(
         [this](const std::string& source) { OnFailedPlayingVideo(source); }));
     serviceConnections.push_back(RewardedVideoManager::PlayedVideo.AddScoped(
@@ -406,6 +422,7 @@ void Game::FeedAnimal(EnclosureData& enclosure, int index) {
         enclosure.FillUpAnimalsHealth();
         data->DeductFood();
         Save();
+        SoundCues::Play(SoundCues::Feed);
         FinishFeed();
         return;
     }
@@ -418,6 +435,7 @@ void Game::FeedAnimal(EnclosureData& enclosure, int index) {
     enclosure.FillUpAnimalHealth(index);
     data->DeductFood();
     Save();
+    SoundCues::Play(SoundCues::Feed);
 }
 
 void Game::RequestHeal(EnclosureData& enclosure, int index) {
@@ -427,6 +445,7 @@ void Game::RequestHeal(EnclosureData& enclosure, int index) {
         Analytics::TrackHealAnimal();
         model->HealAnimal(index);
         Save();
+        SoundCues::Play(SoundCues::Heal);
     };
     RewardedVideoManager::PlayVideo(HealSource);
 }
@@ -439,6 +458,7 @@ void Game::RequestClaimVideo() {
 void Game::GrantSingleFood() {
     claimVideoPending = false;
     Data().ClaimFood();
+    SoundCues::Play(SoundCues::Claim);
     SaySomethingAfterFirstBoxWithFood();
 }
 
@@ -450,6 +470,7 @@ void Game::OnPlayedVideo(const std::string& playsource) {
         claimVideoPending = false;
         Data().ClaimFood();
         data->ClaimFood();
+        SoundCues::Play(SoundCues::Claim);
         SaySomethingAfterFirstBoxWithFood();
     }
     Analytics::TrackPlayedVideo(playsource);
@@ -482,6 +503,7 @@ void Game::MoveToNextIsland() {
     }
     RaycasterBlocker->SetActive(true);
     Data().CurrentIslandIndex += 1;
+    SoundCues::Play(SoundCues::Island);
     EndLessonOffIslandZero();
     if (data->CurrentIslandIndex >= 1) {
         Save();

@@ -2,6 +2,7 @@
 
 #include "engine/Format.h"
 #include "flow/Game.h"
+#include "flow/SoundCues.h"
 #include "popups/AnimalRenderer.h"
 #include "state/Animal.h"
 #include "state/EnclosureData.h"
@@ -48,6 +49,7 @@ void EnclosureCompletedPopUpHandler::ShowPopUp() {
     if (!animal || !enclosure) {
         return; // no completion recorded in this run: nothing to congratulate on
     }
+    SoundCues::Play(SoundCues::Complete);
     if (view->Amount) {
         view->Amount->SetText(engine::Format("{0}/{1}", enclosure->NumAnimals(), enclosure->MaxNumAnimals()));
     }

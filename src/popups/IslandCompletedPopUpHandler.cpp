@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "flow/Game.h"
+#include "flow/SoundCues.h"
 #include "state/GameData.h"
 
 #include <cstddef>
@@ -15,6 +16,7 @@ void IslandCompletedPopUpHandler::PostAwake() {
 void IslandCompletedPopUpHandler::ShowPopUp() {
     PopUpHandler::ShowPopUp();
     view = &ViewOnPopUp<IslandCompleteView>("IslandCompleteView");
+    SoundCues::Play(SoundCues::Complete);
     // The popup comes before the move on, so the island just finished is still the current one.
     const GameData* data = Game::Instance != nullptr ? &Game::Instance->Data() : nullptr;
     view->SetLastIsland(data != nullptr &&

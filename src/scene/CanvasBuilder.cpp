@@ -25,6 +25,7 @@
 #include "views/HealthHUD.h"
 #include "views/LeaveControl.h"
 #include "views/MapPointer.h"
+#include "views/MuteButtonView.h"
 #include "views/OpenBoxView.h"
 #include "views/TopBarView.h"
 
@@ -137,6 +138,13 @@ void BuildTopBar(SceneAssembly& assembly, GameObject& mainCanvas) {
     topBar.progressText = &UiLayout::RequireComponent<engine::TextLabel>(topBarRoot, "ProgressText");
     topBar.topBarAnimator = &topBarAnimator;
     topBar.foodCounter = &UiLayout::RequireComponent<engine::TextLabel>(topBarRoot, "FoodCounter");
+    // On the bar's root, which is always active, so the M key and the kept choice work before the bar shows.
+    auto& mute = topBarRoot.AddComponent<MuteButtonView>();
+    mute.button = &ButtonIn(topBarRoot, "MuteButton");
+    mute.icon =
+        &UiLayout::RequireComponent<engine::TextLabel>(UiLayout::Require(topBarRoot, "MuteButton"), "Icon");
+    mute.background = UiLayout::Require(topBarRoot, "MuteButton").GetComponent<engine::Image>();
+    assembly.buttons["mute"] = mute.button;
 }
 
 void BuildLeaveControl(SceneAssembly& assembly, GameObject& mainCanvas) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Image.h"
+#include "engine/Object.h"
+#include "engine/TextLabel.h"
+
+#include <string_view>
+
+namespace zoo {
+
+// The sound switch in the top bar, also worked by the M key. The player's choice is kept in the
+// preferences, so a muted game starts muted.
+class MuteButtonView : public engine::Component {
+public:
+    // "true" or "false" in prefs.json.
+    static constexpr std::string_view PreferenceKey = "muted";
+
+    engine::Ref<engine::Button> button;
+    engine::Ref<engine::TextLabel> icon;
+    engine::Ref<engine::Image> background;
+
+    void Toggle();
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void Show(bool muted);
+
+    engine::ScopedConnection click;
+    engine::ScopedConnection key;
+};
+
+} // namespace zoo
