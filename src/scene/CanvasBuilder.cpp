@@ -19,7 +19,9 @@
 #include "scene/SceneAssembly.h"
 #include "scene/ScenePieces.h"
 #include "views/AnimalHUD.h"
+#include "views/BoxBannerView.h"
 #include "views/BoxQueueView.h"
+#include "views/BoxStageView.h"
 #include "views/CanvasOpenBoxView.h"
 #include "views/HUDCanvas.h"
 #include "views/HealthHUD.h"
@@ -71,20 +73,19 @@ void BuildHealthCanvas(SceneAssembly& assembly) {
 void BuildBoxOverlay(SceneAssembly& assembly, GameObject& mainCanvas) {
     // The box overlay with its counter, countdown and offer-wall button.
     GameObject& overlayRoot = assembly.Layout("BoxOverlay", mainCanvas);
-    {
-        // Everything the overlay's animator moves aside sits under "Content".
-        GameObject& content = Child(overlayRoot, "Content");
-        content.AddComponent<engine::RectTransform>().Stretch();
-        std::vector<engine::Transform*> parts(overlayRoot.GetTransform().Children().begin(),
-                                              overlayRoot.GetTransform().Children().end());
-        for (engine::Transform* part : parts) {
-            if (part != &content.GetTransform()) {
-                part->SetParent(&content.GetTransform(), false);
-            }
+    // Everything the overlay's animator moves aside sits under "Content".
+    GameObject& content = Child(overlayRoot, "Content");
+    content.AddComponent<engine::RectTransform>().Stretch();
+    std::vector<engine::Transform*> parts(overlayRoot.GetTransform().Children().begin(),
+                                          overlayRoot.GetTransform().Children().end());
+    for (engine::Transform* part : parts) {
+        if (part != &content.GetTransform()) {
+            part->SetParent(&content.GetTransform(), false);
         }
     }
     GameObject& boxButtonObject = UiLayout::Require(overlayRoot, "BoxButton");
-    auto& boxAnimator = boxButtonObject.AddComponent<engine::Animator>();
+    // The box's animator sits above the box so that an open box can also move the refill pill aside.
+    auto& boxAnimator = content.AddComponent<engine::Animator>();
     assembly.boxAnimator = &boxAnimator;
     boxAnimator.SetController(ControllerLibrary::Box());
     auto& overlayAnimator = overlayRoot.AddComponent<engine::Animator>();
@@ -120,6 +121,12 @@ void BuildBoxReveal(SceneAssembly& assembly, GameObject& mainCanvas) {
     openBox.multiplyButton = &ButtonIn(revealRoot, "WatchButton");
     openBox.backButton = &ButtonIn(revealRoot, "BackButton");
     openBox.skipButton = &ButtonIn(revealRoot, "SkipButton");
+    auto& banner = revealRoot.AddComponent<BoxBannerView>();
+    banner.title = &UiLayout::RequireComponent<engine::TextLabel>(revealRoot, "BannerTitle");
+    banner.progress = &UiLayout::RequireComponent<engine::TextLabel>(revealRoot, "BannerProgress");
+    auto& stage = revealRoot.AddComponent<BoxStageView>();
+    stage.controls = &revealAnimator;
+    stage.stage = assembly.boxStageAnimator;
     assembly.buttons["claim"] = openBox.claimButton;
     assembly.buttons["watch"] = openBox.multiplyButton;
     assembly.buttons["back"] = openBox.backButton;

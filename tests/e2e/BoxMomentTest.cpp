@@ -1,0 +1,154 @@
+// The moment a box opens, played on the real scene: what the banner says and how the opened box
+// leaves room around the animal and its Claim.
+
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/TextLabel.h"
+#include "engine/Transform.h"
+#include "flow/EnclosureCameraHandler.h"
+#include "flow/Game.h"
+#include "state/Animal.h"
+#include "state/EnclosureData.h"
+#include "state/GameData.h"
+#include "support/GameDriver.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using zoo::GameData;
+using zoo::test::GameDriver;
+
+const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+
+void Tap(zoo::GameSession& session, const std::string& target) {
+    const auto located = session.Locate(target);
+    ASSERT_TRUE(located.point) << target << ": " << located.problem;
+    session.Press(*located.point);
+    session.Runner().RunFrame();
+    session.Release(*located.point);
+    session.Runner().RunFrame();
+}
+
+engine::GameObject& Named(zoo::GameSession& session, const std::string& name) {
+    for (engine::GameObject* root : session.Scene().Scene().RootObjects()) {
+        if (engine::Transform* found = root->GetTransform().FindDeep(name)) {
+            return found->GetGameObject();
+        }
+    }
+    throw std::runtime_error("the scene has no \"" + name + "\"");
+}
+
+std::string TextOf(zoo::GameSession& session, const std::string& name) {
+    const auto* label = Named(session, name).GetComponent<engine::TextLabel>();
+    if (!label) {
+        throw std::runtime_error("\"" + name + "\" is not a text label");
+    }
+    return label->Text();
+}
+
+engine::Rect ScreenRect(zoo::GameSession& session, const std::string& name) {
+    return Named(session, name).GetComponent<engine::RectTransform>()->ScreenRect();
+}
+
+bool Overlap(engine::Rect a, engine::Rect b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
+           b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+} // namespace
+
+TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
+    GameDriver driver(SourceTree);
+    ASSERT_TRUE(driver.Play("box-moment-intro.script"));
+    zoo::GameSession& session = driver.Session();
+    // The first box of a new game is always a zebra, the first of its enclosure.
+    EXPECT_EQ(TextOf(session, "BannerTitle"), "New friend: Zebra");
+    EXPECT_EQ(TextOf(session, "BannerProgress"), "Zebra enclosure 1/3");
+
+    // Later boxes draw their enclosure; the banner follows the one drawn, counting the newcomer.
+    Tap(session, "claim");
+    session.Runner().RunFor(3);
+    Tap(session, "leave");
+    session.Runner().RunFor(3);
+    Tap(session, "next");
+    session.Runner().RunFor(2);
+    for (int box = 0; box < 3; ++box) {
+        SCOPED_TRACE(box);
+        Tap(session, "box");
+        session.Runner().RunFor(2);
+        const zoo::AnimalKind kind = zoo::EnclosureCameraHandler::Instance->ChosenAnimal();
+        const zoo::EnclosureData* enclosure = zoo::Game::Instance->Data().GetEnclosuresByAnimal(kind);
+        ASSERT_NE(enclosure, nullptr);
+        std::string name;
+        for (const zoo::Animal& animal : zoo::Game::Instance->animalDescriptors) {
+            if (animal.AnimalKind() == kind) {
+                name = animal.Name();
+            }
+        }
+        EXPECT_EQ(TextOf(session, "BannerTitle"), "New friend: " + name);
+        EXPECT_EQ(TextOf(session, "BannerProgress"), name + " enclosure " +
+                                                         std::to_string(enclosure->NumAnimals() + 1) + "/" +
+                                                         std::to_string(enclosure->MaxNumAnimals()));
+        Tap(session, "claim");
+        session.Runner().RunFor(3);
+        Tap(session, "leave");
+        session.Runner().RunFor(2);
+    }
+}
+
+TEST(BoxMoment, AFoodBoxShowsTheCanWithWatchBesideClaimClearOfTheCounter) {
+    struct Case {
+        int food;
+        const char* says;
+    };
+    for (const Case c : {Case{0, "Your first can"}, Case{4, "5 cans in your pantry"}}) {
+        SCOPED_TRACE(c.food);
+        GameDriver driver(SourceTree);
+        // Five animals on the first island: with no food held its next box is food; with food held a
+        // seeded draw decides, so the case with food plays until a food box comes.
+        driver.WriteSave([&](GameData& game) {
+            game.TutorialStep = 8;
+            game.CurrentFoodCount = c.food;
+            int placed = 0;
+            for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+                for (int i = 0; i < 2 && placed < 5; ++i, ++placed) {
+                    enclosure->AddAnimal();
+                }
+            }
+        });
+        zoo::GameSession& session = driver.Session();
+        session.Start();
+        session.Runner().RunFor(2);
+        bool food = false;
+        for (int box = 0; box < 20 && !food; ++box) {
+            Tap(session, "box");
+            session.Runner().RunFor(2);
+            food = Named(session, "WatchButton").ActiveInHierarchy();
+            if (!food) {
+                Tap(session, "claim");
+                session.Runner().RunFor(3);
+                Tap(session, "leave");
+                session.Runner().RunFor(2);
+            }
+        }
+        ASSERT_TRUE(food) << "no food box came";
+        EXPECT_EQ(TextOf(session, "BannerTitle"), "Yummy: a can of food");
+        EXPECT_EQ(TextOf(session, "BannerProgress"), c.says);
+
+        const engine::Rect claim = ScreenRect(session, "ClaimButton");
+        const engine::Rect watch = ScreenRect(session, "WatchButton");
+        const engine::Rect counter = ScreenRect(session, "Counter");
+        EXPECT_FALSE(Overlap(claim, watch));
+        EXPECT_NEAR(claim.y, watch.y, 1) << "Watch stands beside Claim";
+        EXPECT_FALSE(Overlap(claim, counter));
+        EXPECT_FALSE(Overlap(watch, counter));
+        // The refill pill steps aside while the box is open, so nothing sits between can and Claim.
+        const engine::Rect pill = ScreenRect(session, "TimerRoot");
+        EXPECT_FALSE(Overlap(pill, ScreenRect(session, "Stage")) || Overlap(pill, claim))
+            << "pill " << pill.x << "," << pill.y << " " << pill.width << "x" << pill.height;
+    }
+}
