@@ -18,6 +18,7 @@
 #include "scene/ControllerLibrary.h"
 #include "scene/SceneAssembly.h"
 #include "scene/ScenePieces.h"
+#include "services/RewardCountdownView.h"
 #include "views/AnimalHUD.h"
 #include "views/BoxBannerView.h"
 #include "views/BoxQueueView.h"
@@ -104,6 +105,9 @@ void BuildBoxOverlay(SceneAssembly& assembly, GameObject& mainCanvas) {
     overlay.particles = &UiLayout::Require(overlayRoot, "Particles");
     overlay.BoxButton = &ButtonIn(overlayRoot, "BoxButton");
     overlay.MoreBoxesbutton = &ButtonIn(overlayRoot, "MoreBoxes");
+    auto& rewardTimer = overlayRoot.AddComponent<RewardCountdownView>();
+    rewardTimer.label = &UiLayout::RequireComponent<engine::TextLabel>(overlayRoot, "RewardTimerText");
+    rewardTimer.root = &UiLayout::Require(overlayRoot, "RewardTimer");
     assembly.buttons["box"] = &ButtonIn(overlayRoot, "BoxButton");
     assembly.buttons["more-boxes"] = &ButtonIn(overlayRoot, "MoreBoxes");
 }

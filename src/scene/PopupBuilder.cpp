@@ -21,6 +21,7 @@
 #include "scene/ScenePieces.h"
 #include "services/OfferView.h"
 #include "services/OfferWallView.h"
+#include "services/RewardCountdownView.h"
 #include "views/BoxesRewardView.h"
 
 #include <functional>
@@ -90,6 +91,10 @@ void BindBoxesReward(GameObject& root, const PopupContext&) {
 void BindOfferWall(GameObject& root, const PopupContext& context) {
     auto& view = root.AddComponent<OfferWallView>();
     view.title = &In<engine::TextLabel>(root, "Title");
+    auto& note = root.AddComponent<RewardCountdownView>();
+    note.label = &In<engine::TextLabel>(root, "NoteText");
+    note.root = &UiLayout::Require(root, "Note");
+    note.tellsUnopenedPage = true;
     view.listRoot = &UiLayout::Require(root, "List").GetTransform();
     view.offerView = engine::Template("Offer", [context](GameObject& entry) {
         engine::Transform* list = entry.GetTransform().Parent();
