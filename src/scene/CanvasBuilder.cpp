@@ -24,6 +24,7 @@
 #include "views/BoxQueueView.h"
 #include "views/BoxStageView.h"
 #include "views/CanvasOpenBoxView.h"
+#include "views/GainFlightView.h"
 #include "views/HUDCanvas.h"
 #include "views/HealthHUD.h"
 #include "views/LeaveControl.h"
@@ -150,6 +151,25 @@ void BuildTopBar(SceneAssembly& assembly, GameObject& mainCanvas) {
     topBar.foodCounter = &UiLayout::RequireComponent<engine::TextLabel>(topBarRoot, "FoodCounter");
 }
 
+// Each gain flies into its counter: the animals housed, the food held and the box stock.
+void BuildGainFlights(SceneAssembly& assembly, GameObject& mainCanvas) {
+    GameObject& root = assembly.Layout("GainFlights", mainCanvas);
+    auto& view = root.AddComponent<GainFlightView>();
+    const auto flight = [&](GainFlightView::Gain gain, const char* icon, GameObject& target) {
+        auto& pulse = target.AddComponent<engine::FeedbackEffect>();
+        pulse.SetMotion(engine::FeedbackMotion::Pulse);
+        pulse.SetAmplitude(0.35f);
+        pulse.SetFrequency(2.5f);
+        pulse.SetDuration(0.4f);
+        pulse.SetLooping(false);
+        view.flights[gain] = {&UiLayout::RequireComponent<engine::RectTransform>(root, icon),
+                              target.GetComponent<engine::RectTransform>(), &pulse};
+    };
+    flight(GainFlightView::Animals, "FlyingAnimal", UiLayout::Require(mainCanvas, "IslandIcon"));
+    flight(GainFlightView::Food, "FlyingCan", UiLayout::Require(mainCanvas, "FoodIcon"));
+    flight(GainFlightView::Boxes, "FlyingBox", UiLayout::Require(mainCanvas, "Counter"));
+}
+
 void BuildLeaveControl(SceneAssembly& assembly, GameObject& mainCanvas) {
     GameObject& leaveRoot = assembly.Layout("LeaveButton", mainCanvas);
     auto& leave = mainCanvas.AddComponent<LeaveControl>();
@@ -207,6 +227,7 @@ void BuildCanvases(SceneAssembly& assembly) {
     BuildBoxOverlay(assembly, mainCanvas);
     BuildBoxReveal(assembly, mainCanvas);
     BuildTopBar(assembly, mainCanvas);
+    BuildGainFlights(assembly, mainCanvas);
     BuildLeaveControl(assembly, mainCanvas);
     BuildDialogueBox(assembly, mainCanvas);
     BuildPointer(assembly, mainCanvas);

@@ -1,17 +1,20 @@
 // The moment a box opens, played on the real scene: what the banner says and how the opened box
 // leaves room around the animal and its Claim.
 
+#include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/TextLabel.h"
 #include "engine/Transform.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
+#include "platform/DeveloperConsole.h"
 #include "state/Animal.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "support/GameDriver.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -59,7 +62,85 @@ bool Overlap(engine::Rect a, engine::Rect b) {
            b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+struct Landing {
+    bool flew = false;
+    // From the icon's centre on its last frame in the air to the counter's centre, in pixels.
+    float distance = 1e9f;
+    bool pulsed = false;
+};
+
+// Runs frames until the icon has flown and landed, or `seconds` have passed.
+Landing FollowFlight(zoo::GameSession& session, const std::string& icon, const std::string& counter,
+                     float seconds) {
+    Landing landing;
+    engine::GameObject& flying = Named(session, icon);
+    engine::GameObject& target = Named(session, counter);
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+        session.Runner().RunFrame();
+        if (flying.ActiveInHierarchy()) {
+            landing.flew = true;
+            const engine::Vector2 at = flying.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+            const engine::Vector2 to = target.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+            landing.distance = std::hypot(at.x - to.x, at.y - to.y);
+        } else if (landing.flew) {
+            landing.pulsed = target.GetComponent<engine::FeedbackEffect>()->IsPlaying();
+            break;
+        }
+    }
+    return landing;
+}
+
 } // namespace
+
+TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
+    GameDriver driver(SourceTree);
+    // Five animals on the first island and no food: the next box is food.
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        int placed = 0;
+        for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+            for (int i = 0; i < 2 && placed < 5; ++i, ++placed) {
+                enclosure->AddAnimal();
+            }
+        }
+    });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(2);
+
+    Tap(session, "box");
+    session.Runner().RunFor(2);
+    Tap(session, "claim");
+    const Landing can = FollowFlight(session, "FlyingCan", "FoodIcon", 2);
+    EXPECT_TRUE(can.flew);
+    EXPECT_LT(can.distance, 12) << "the can lands on the food counter";
+    EXPECT_TRUE(can.pulsed);
+
+    // An animal's claim zooms into its enclosure, where the top bar is away: its icon flies once the
+    // player is back on the island.
+    bool animal = false;
+    for (int box = 0; box < 20 && !animal; ++box) {
+        Tap(session, "box");
+        session.Runner().RunFor(2);
+        animal = !Named(session, "WatchButton").ActiveInHierarchy();
+        Tap(session, "claim");
+        session.Runner().RunFor(animal ? 3 : 1);
+    }
+    ASSERT_TRUE(animal) << "no animal box came";
+    EXPECT_FALSE(Named(session, "FlyingAnimal").ActiveInHierarchy()) << "nothing flies to a hidden bar";
+    Tap(session, "leave");
+    const Landing star = FollowFlight(session, "FlyingAnimal", "IslandIcon", 3);
+    EXPECT_TRUE(star.flew);
+    EXPECT_LT(star.distance, 12) << "the animal's icon lands on the island's counter";
+    EXPECT_TRUE(star.pulsed);
+
+    // Boxes from the developer console land on the box counter.
+    session.Console().Execute("Boxes");
+    const Landing box = FollowFlight(session, "FlyingBox", "Counter", 2);
+    EXPECT_TRUE(box.flew);
+    EXPECT_LT(box.distance, 12) << "the box lands on the box counter";
+    EXPECT_TRUE(box.pulsed);
+}
 
 TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
     GameDriver driver(SourceTree);
