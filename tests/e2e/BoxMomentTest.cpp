@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/TextLabel.h"
+#include "engine/TimeSpan.h"
 #include "engine/Transform.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
@@ -13,6 +14,7 @@
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "support/GameDriver.h"
+#include "views/AnimalView.h"
 
 #include <cmath>
 #include <filesystem>
@@ -140,6 +142,40 @@ TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
     EXPECT_TRUE(box.flew);
     EXPECT_LT(box.distance, 12) << "the box lands on the box counter";
     EXPECT_TRUE(box.pulsed);
+}
+
+TEST(BoxMoment, AMealShowsOnTheAnimalAndDrainingDoesNot) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        game.CurrentFoodCount = 2;
+        game.GetEnclosuresByAnimal(zoo::AnimalKind::Zebra)->AddAnimal();
+    });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(1);
+    zoo::AnimalView* zebra = nullptr;
+    for (zoo::AnimalView* view : session.Scene().Scene().FindObjectsOfType<zoo::AnimalView>()) {
+        if (view->animalKind == zoo::AnimalKind::Zebra && view->id == 0) {
+            zebra = view;
+        }
+    }
+    ASSERT_NE(zebra, nullptr);
+    ASSERT_NE(zebra->Cheer(), nullptr);
+
+    // Half a day goes by: the bar drains, and the animal does not cheer for that.
+    session.Clock()->Advance(engine::TimeSpan::FromHours(12));
+    session.Runner().RunFor(1);
+    EXPECT_FALSE(zebra->Cheer()->IsPlaying());
+    Tap(session, "enclosure:Zebra");
+    session.Runner().RunFor(3);
+    EXPECT_FALSE(zebra->Cheer()->IsPlaying());
+
+    Tap(session, "feed:Zebra:0");
+    session.Runner().RunFor(0.1f);
+    EXPECT_EQ(session.Query("health", {"Zebra", "0"}), "1");
+    EXPECT_TRUE(zebra->Cheer()->IsPlaying()) << "the fed zebra squashes with joy";
+    EXPECT_TRUE(zebra->Heal()->ActiveInHierarchy()) << "and sparkles";
 }
 
 TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
