@@ -1,5 +1,6 @@
 // The popup catalogue: each popup of popups.json is its layout plus the view its name binds to it.
 #include "engine/Button.h"
+#include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Layers.h"
@@ -23,6 +24,7 @@
 #include "services/OfferWallView.h"
 #include "services/RewardCountdownView.h"
 #include "views/BoxesRewardView.h"
+#include "views/ConfettiView.h"
 
 #include <functional>
 #include <set>
@@ -63,7 +65,13 @@ void BindEnclosurePopUp(GameObject& root, const PopupContext&) {
     });
 }
 
+// The completion cards celebrate: confetti rains down behind what they say.
+void Celebrate(GameObject& root) {
+    UiLayout::Require(root, "Confetti").AddComponent<ConfettiView>();
+}
+
 void BindEnclosureCompleted(GameObject& root, const PopupContext&) {
+    Celebrate(root);
     auto& view = root.AddComponent<EnclosureCompletedView>();
     view.Amount = &In<engine::TextLabel>(root, "Amount");
     view.AnimalEnclosure = &In<engine::TextLabel>(root, "AnimalEnclosure");
@@ -81,6 +89,15 @@ void BindNoBoxes(GameObject& root, const PopupContext&) {
 }
 
 void BindIslandCompleted(GameObject& root, const PopupContext&) {
+    Celebrate(root);
+    // The three stars twinkle in turn.
+    for (const char* name : {"S1", "S2", "S3"}) {
+        auto& twinkle = UiLayout::Require(root, name).AddComponent<engine::FeedbackEffect>();
+        twinkle.SetMotion(engine::FeedbackMotion::Pulse);
+        twinkle.SetAmplitude(0.18f);
+        twinkle.SetFrequency(name[1] == '2' ? 1.1f : 0.8f);
+        twinkle.SetPlayOnEnable(true);
+    }
     root.AddComponent<IslandCompleteView>().button = &In<engine::Button>(root, "next");
 }
 
