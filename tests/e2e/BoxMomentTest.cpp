@@ -1,8 +1,11 @@
 // The moment a box opens, played on the real scene: what the banner says and how the opened box
 // leaves room around the animal and its Claim.
 
+#include "engine/Button.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
+#include "engine/Popup.h"
+#include "engine/PopupCatalogue.h"
 #include "engine/RectTransform.h"
 #include "engine/TextLabel.h"
 #include "engine/TimeSpan.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +180,50 @@ TEST(BoxMoment, AMealShowsOnTheAnimalAndDrainingDoesNot) {
     EXPECT_EQ(session.Query("health", {"Zebra", "0"}), "1");
     EXPECT_TRUE(zebra->Cheer()->IsPlaying()) << "the fed zebra squashes with joy";
     EXPECT_TRUE(zebra->Heal()->ActiveInHierarchy()) << "and sparkles";
+}
+
+TEST(BoxMoment, TheCompletionCardsCelebrateWithMovingConfettiAndOneBigButton) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(1);
+    for (const char* name : {"EnclosureCompleted", "IslandCompleted"}) {
+        SCOPED_TRACE(name);
+        engine::Popup* popup = engine::PopupCatalogue::Current().Get(name);
+        ASSERT_NE(popup, nullptr);
+        popup->Show(true);
+        session.Runner().RunFor(0.5f);
+        engine::Transform* found = popup->GetGameObject().GetTransform().FindDeep("Confetti");
+        ASSERT_NE(found, nullptr);
+        engine::GameObject& confetti = found->GetGameObject();
+        const auto pieces = [&] {
+            std::vector<engine::Vector2> at;
+            for (engine::Transform* piece : confetti.GetTransform().Children()) {
+                at.push_back(
+                    piece->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().Center());
+            }
+            return at;
+        };
+        const auto before = pieces();
+        session.Runner().RunFor(0.5f);
+        const auto after = pieces();
+        ASSERT_GE(before.size(), 8U);
+        int moved = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            moved += std::hypot(after[i].x - before[i].x, after[i].y - before[i].y) > 20 ? 1 : 0;
+        }
+        EXPECT_EQ(moved, static_cast<int>(before.size())) << "every piece of confetti moves";
+
+        const auto buttons = popup->GetGameObject().GetComponentsInChildren<engine::Button>(false);
+        ASSERT_EQ(buttons.size(), 1U) << "one button";
+        const engine::Rect big =
+            buttons[0]->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_GE(big.width, 300) << "a big one";
+        EXPECT_GE(big.height, 80);
+        popup->Hide(true);
+        session.Runner().RunFor(1);
+    }
 }
 
 TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
