@@ -98,6 +98,18 @@ void RectTransform::SetAnchoredPosition(Vector2 value) {
     anchoredPosition = value;
 }
 
+bool RectTransform::SetAnimatedFloat(std::string_view property, float value) {
+    if (property == "anchoredPosition.x") {
+        SetAnchoredPosition({value, anchoredPosition.y});
+        return true;
+    }
+    if (property == "anchoredPosition.y") {
+        SetAnchoredPosition({anchoredPosition.x, value});
+        return true;
+    }
+    return false;
+}
+
 void RectTransform::SetSizeDelta(Vector2 value) {
     Check(GetGameObject(), value, "size delta");
     sizeDelta = value;

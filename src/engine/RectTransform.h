@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/IAnimatable.h"
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
 
@@ -32,7 +33,9 @@ struct UiPlacement {
 //   rect.min   = pivot - size * pivot fraction
 // With both anchors at the centre the anchored position is the offset of the pivot from the parent's
 // centre.
-class RectTransform : public Component {
+//
+// Animators move UI objects through the floats "anchoredPosition.x" and "anchoredPosition.y".
+class RectTransform : public Component, public IAnimatable {
 public:
     Vector2 AnchorMin() const { return anchorMin; }
     Vector2 AnchorMax() const { return anchorMax; }
@@ -60,6 +63,8 @@ public:
     // A rectangle placed in a parent rectangle by the formula above.
     static Rect Layout(Rect parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                        Vector2 anchoredPosition, Vector2 sizeDelta);
+
+    bool SetAnimatedFloat(std::string_view property, float value) override;
 
 private:
     Vector2 anchorMin{0.5f, 0.5f};

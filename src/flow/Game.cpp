@@ -31,6 +31,7 @@
 #include "state/IslandData.h"
 #include "state/SaveFile.h"
 #include "views/AnimalView.h"
+#include "views/BoxBannerView.h"
 #include "views/BoxQueueView.h"
 #include "views/BoxesRewardView.h"
 #include "views/CanvasOpenBoxView.h"
@@ -257,6 +258,16 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
     data->OnBoxOpened.Add([this](zoo::AnimalKind) { OnBoxOpened(); });
     data->OnBoxWithFoodOpened.Add([this](int) { OnBoxOpened(); });
     data->OnBoxWithFoodOpened.Add([opener](int count) { opener->OnOpenBoxWithFood(count); });
+    if (BoxBannerView* found = GetScene().FindObjectOfType<BoxBannerView>()) {
+        const engine::Ref<BoxBannerView> banner(*found);
+        data->OnBoxOpened.Add([this, banner](zoo::AnimalKind kind) {
+            const EnclosureData* enclosure = data->GetEnclosuresByAnimal(kind);
+            banner->ShowAnimal(Descriptor(kind).Name(), enclosure ? enclosure->NumAnimals() + 1 : 0,
+                               enclosure ? enclosure->MaxNumAnimals() : 0);
+        });
+        data->OnBoxWithFoodOpened.Add(
+            [this, banner](int count) { banner->ShowFood(data->CurrentFoodCount + count); });
+    }
     data->OnBoxesUpdated.Add([](int count, int max) {
         BoxOverlay().SetBoxesProgress(static_cast<float>(count), static_cast<float>(max));
     });

@@ -1,11 +1,14 @@
 // The two off-screen stages: the box stage, where the opened box's animal or food can turns in
 // front of the camera that films the box reveal's picture, and the popups' picture renderer.
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/Quaternion.h"
 #include "popups/AnimalRenderer.h"
+#include "scene/ControllerLibrary.h"
+#include "scene/ModelRecipe.h"
 #include "scene/SceneAssembly.h"
 #include "scene/ScenePieces.h"
 
@@ -20,6 +23,8 @@ namespace {
 // Far from the islands, so the world camera never sees them; their own cameras draw them into textures.
 constexpr Vector3 BoxStagePosition{0, -400, 0};
 constexpr Vector3 RendererPosition{0, -800, 0};
+// A little behind the turntable, so that the figure standing in the box is seen whole.
+constexpr Vector3 GiftBoxPosition{0, 0, -0.9f};
 // A camera that films one layer into a texture, from `from` towards `to`.
 void StageCamera(GameObject& object, engine::RenderTexture* texture, const char* layer, float fieldOfView,
                  Vector3 from, Vector3 to) {
@@ -40,7 +45,14 @@ void BuildBoxStage(SceneAssembly& assembly) {
     GameObject& stage = assembly.scene.CreateGameObject("BoxStage");
     stage.SetLayer(boxLayer);
     stage.GetTransform().SetLocalPosition(BoxStagePosition);
-    GameObject& animationParent = Child(stage, "AnimationParent");
+    // The gift box the animal comes out of: its body, and the lid the stage's animator pops off.
+    GameObject& giftBox = Child(stage, "GiftBox");
+    giftBox.GetTransform().SetLocalPosition(GiftBoxPosition);
+    const ContentNode giftLook = assembly.content.models["giftBox"];
+    ModelRecipe::Read(giftLook["body"]).Build(Child(giftBox, "Body"));
+    ModelRecipe::Read(giftLook["lid"]).Build(Child(giftBox, "Lid"));
+    // The turntable rides on "Lift", which the animator springs out of the box.
+    GameObject& animationParent = Child(Child(stage, "Lift"), "AnimationParent");
     auto& turntable = animationParent.AddComponent<engine::FeedbackEffect>();
     turntable.SetMotion(engine::FeedbackMotion::Spin);
     turntable.SetFrequency(0.12f);
@@ -60,6 +72,9 @@ void BuildBoxStage(SceneAssembly& assembly) {
     StageCamera(renderCameraObject, assembly.textureTable.at("AnimalRender"), "AnimalRenderTexture", 40,
                 RendererPosition + Vector3{0, 1.4f, 3.5f}, RendererPosition + Vector3{0, 0.85f, 0});
 
+    auto& stageAnimator = stage.AddComponent<engine::Animator>();
+    stageAnimator.SetController(ControllerLibrary::BoxStage());
+    assembly.boxStageAnimator = &stageAnimator;
     assembly.boxStageParent = &animationParent.GetTransform();
 }
 

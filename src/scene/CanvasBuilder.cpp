@@ -18,9 +18,13 @@
 #include "scene/ControllerLibrary.h"
 #include "scene/SceneAssembly.h"
 #include "scene/ScenePieces.h"
+#include "services/RewardCountdownView.h"
 #include "views/AnimalHUD.h"
+#include "views/BoxBannerView.h"
 #include "views/BoxQueueView.h"
+#include "views/BoxStageView.h"
 #include "views/CanvasOpenBoxView.h"
+#include "views/GainFlightView.h"
 #include "views/HUDCanvas.h"
 #include "views/HealthHUD.h"
 #include "views/LeaveControl.h"
@@ -72,20 +76,19 @@ void BuildHealthCanvas(SceneAssembly& assembly) {
 void BuildBoxOverlay(SceneAssembly& assembly, GameObject& mainCanvas) {
     // The box overlay with its counter, countdown and offer-wall button.
     GameObject& overlayRoot = assembly.Layout("BoxOverlay", mainCanvas);
-    {
-        // Everything the overlay's animator moves aside sits under "Content".
-        GameObject& content = Child(overlayRoot, "Content");
-        content.AddComponent<engine::RectTransform>().Stretch();
-        std::vector<engine::Transform*> parts(overlayRoot.GetTransform().Children().begin(),
-                                              overlayRoot.GetTransform().Children().end());
-        for (engine::Transform* part : parts) {
-            if (part != &content.GetTransform()) {
-                part->SetParent(&content.GetTransform(), false);
-            }
+    // Everything the overlay's animator moves aside sits under "Content".
+    GameObject& content = Child(overlayRoot, "Content");
+    content.AddComponent<engine::RectTransform>().Stretch();
+    std::vector<engine::Transform*> parts(overlayRoot.GetTransform().Children().begin(),
+                                          overlayRoot.GetTransform().Children().end());
+    for (engine::Transform* part : parts) {
+        if (part != &content.GetTransform()) {
+            part->SetParent(&content.GetTransform(), false);
         }
     }
     GameObject& boxButtonObject = UiLayout::Require(overlayRoot, "BoxButton");
-    auto& boxAnimator = boxButtonObject.AddComponent<engine::Animator>();
+    // The box's animator sits above the box so that an open box can also move the refill pill aside.
+    auto& boxAnimator = content.AddComponent<engine::Animator>();
     assembly.boxAnimator = &boxAnimator;
     boxAnimator.SetController(ControllerLibrary::Box());
     auto& overlayAnimator = overlayRoot.AddComponent<engine::Animator>();
@@ -104,6 +107,9 @@ void BuildBoxOverlay(SceneAssembly& assembly, GameObject& mainCanvas) {
     overlay.particles = &UiLayout::Require(overlayRoot, "Particles");
     overlay.BoxButton = &ButtonIn(overlayRoot, "BoxButton");
     overlay.MoreBoxesbutton = &ButtonIn(overlayRoot, "MoreBoxes");
+    auto& rewardTimer = overlayRoot.AddComponent<RewardCountdownView>();
+    rewardTimer.label = &UiLayout::RequireComponent<engine::TextLabel>(overlayRoot, "RewardTimerText");
+    rewardTimer.root = &UiLayout::Require(overlayRoot, "RewardTimer");
     assembly.buttons["box"] = &ButtonIn(overlayRoot, "BoxButton");
     assembly.buttons["more-boxes"] = &ButtonIn(overlayRoot, "MoreBoxes");
 }
@@ -121,6 +127,12 @@ void BuildBoxReveal(SceneAssembly& assembly, GameObject& mainCanvas) {
     openBox.multiplyButton = &ButtonIn(revealRoot, "WatchButton");
     openBox.backButton = &ButtonIn(revealRoot, "BackButton");
     openBox.skipButton = &ButtonIn(revealRoot, "SkipButton");
+    auto& banner = revealRoot.AddComponent<BoxBannerView>();
+    banner.title = &UiLayout::RequireComponent<engine::TextLabel>(revealRoot, "BannerTitle");
+    banner.progress = &UiLayout::RequireComponent<engine::TextLabel>(revealRoot, "BannerProgress");
+    auto& stage = revealRoot.AddComponent<BoxStageView>();
+    stage.controls = &revealAnimator;
+    stage.stage = assembly.boxStageAnimator;
     assembly.buttons["claim"] = openBox.claimButton;
     assembly.buttons["watch"] = openBox.multiplyButton;
     assembly.buttons["back"] = openBox.backButton;
@@ -145,6 +157,25 @@ void BuildTopBar(SceneAssembly& assembly, GameObject& mainCanvas) {
         &UiLayout::RequireComponent<engine::TextLabel>(UiLayout::Require(topBarRoot, "MuteButton"), "Icon");
     mute.background = UiLayout::Require(topBarRoot, "MuteButton").GetComponent<engine::Image>();
     assembly.buttons["mute"] = mute.button;
+}
+
+// Each gain flies into its counter: the animals housed, the food held and the box stock.
+void BuildGainFlights(SceneAssembly& assembly, GameObject& mainCanvas) {
+    GameObject& root = assembly.Layout("GainFlights", mainCanvas);
+    auto& view = root.AddComponent<GainFlightView>();
+    const auto flight = [&](GainFlightView::Gain gain, const char* icon, GameObject& target) {
+        auto& pulse = target.AddComponent<engine::FeedbackEffect>();
+        pulse.SetMotion(engine::FeedbackMotion::Pulse);
+        pulse.SetAmplitude(0.35f);
+        pulse.SetFrequency(2.5f);
+        pulse.SetDuration(0.4f);
+        pulse.SetLooping(false);
+        view.flights[gain] = {&UiLayout::RequireComponent<engine::RectTransform>(root, icon),
+                              target.GetComponent<engine::RectTransform>(), &pulse};
+    };
+    flight(GainFlightView::Animals, "FlyingAnimal", UiLayout::Require(mainCanvas, "IslandIcon"));
+    flight(GainFlightView::Food, "FlyingCan", UiLayout::Require(mainCanvas, "FoodIcon"));
+    flight(GainFlightView::Boxes, "FlyingBox", UiLayout::Require(mainCanvas, "Counter"));
 }
 
 void BuildLeaveControl(SceneAssembly& assembly, GameObject& mainCanvas) {
@@ -204,6 +235,7 @@ void BuildCanvases(SceneAssembly& assembly) {
     BuildBoxOverlay(assembly, mainCanvas);
     BuildBoxReveal(assembly, mainCanvas);
     BuildTopBar(assembly, mainCanvas);
+    BuildGainFlights(assembly, mainCanvas);
     BuildLeaveControl(assembly, mainCanvas);
     BuildDialogueBox(assembly, mainCanvas);
     BuildPointer(assembly, mainCanvas);

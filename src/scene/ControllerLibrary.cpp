@@ -52,16 +52,24 @@ std::shared_ptr<const AnimatorController> ControllerLibrary::Animal(int clipCoun
 std::shared_ptr<const AnimatorController> ControllerLibrary::Box() {
     auto controller = std::make_shared<AnimatorController>("Box");
     controller->AddTrigger("Open").AddTrigger("Skip").AddTrigger("Claim").AddBool("Opening");
+    // While a box is open the gift box on the stage takes over: the button's own box and the refill
+    // pill shrink away so that nothing sits between the animal and Claim; the counter stays.
     controller->AddClip(
         AnimationClip("Closed", 2.0f, true)
-            .Scale("EnoughPackages", {K(0, 1, 1, 1), K(1.0f, 1.04f, 0.97f, 1), K(2.0f, 1, 1, 1)})
-            .Active("EnoughPackages/Lid", {On(0)}));
+            .Scale("BoxButton", {K(0, 1, 1, 1)})
+            .Scale("TimerRoot", {K(0, 1, 1, 1)})
+            .Scale("BoxButton/EnoughPackages", {K(0, 1, 1, 1), K(1.0f, 1.04f, 0.97f, 1), K(2.0f, 1, 1, 1)})
+            .Active("BoxButton/EnoughPackages/Lid", {On(0)}));
     controller->AddClip(AnimationClip("Open", 0.3f, false)
-                            .Scale("EnoughPackages", {K(0, 1.15f, 0.85f, 1), K(0.3f, 1, 1, 1)})
-                            .Active("EnoughPackages/Lid", {Off(0)}));
+                            .Scale("BoxButton", {K(0, 1.1f, 0.9f, 1), K(0.3f, 0, 0, 1)})
+                            .Scale("TimerRoot", {K(0, 1, 1, 1), K(0.2f, 0, 0, 1)})
+                            .Scale("BoxButton/EnoughPackages", {K(0, 1, 1, 1)})
+                            .Active("BoxButton/EnoughPackages/Lid", {Off(0)}));
     controller->AddClip(AnimationClip("Claim", 0.35f, false)
-                            .Scale("EnoughPackages", {K(0, 0.9f, 1.1f, 1), K(0.35f, 1, 1, 1)})
-                            .Active("EnoughPackages/Lid", {On(0)}));
+                            .Scale("BoxButton", {K(0, 0, 0, 1), K(0.25f, 1.1f, 1.1f, 1), K(0.35f, 1, 1, 1)})
+                            .Scale("TimerRoot", {K(0, 0, 0, 1), K(0.35f, 1, 1, 1)})
+                            .Scale("BoxButton/EnoughPackages", {K(0, 1, 1, 1)})
+                            .Active("BoxButton/EnoughPackages/Lid", {On(0)}));
     controller->AddState("Closed", "Closed").AddState("Open", "Open").AddState("Claim", "Claim");
     controller->AddAnyStateTransition("Open", {AnimatorCondition::IfTrigger("Open")});
     controller->AddTransition("Open", "Claim", {AnimatorCondition::IfTrigger("Claim")});
@@ -71,22 +79,57 @@ std::shared_ptr<const AnimatorController> ControllerLibrary::Box() {
     return controller;
 }
 
+std::shared_ptr<const AnimatorController> ControllerLibrary::BoxStage() {
+    auto controller = std::make_shared<AnimatorController>("BoxStage");
+    controller->AddBool("Shown");
+    // The lid sits on the box until a box is shown; then it pops up and tumbles to the ground beside
+    // it, and the animal or can springs up out of the box with a bounce.
+    controller->AddClip(AnimationClip("Closed", 0.1f, false)
+                            .Position("GiftBox/Lid", {K(0, 0, 0.74f, 0)})
+                            .EulerAngles("GiftBox/Lid", {K(0, 0, 0, 0)})
+                            .Position("Lift", {K(0, 0, -0.4f, -0.9f)})
+                            .Scale("Lift", {K(0, 0.05f, 0.05f, 0.05f)}));
+    controller->AddClip(
+        AnimationClip("Pop", 1.0f, false)
+            .Position("GiftBox/Lid", {K(0, 0, 0.74f, 0), K(0.12f, 0, 0.7f, 0), K(0.4f, -0.8f, 2.0f, 0.3f),
+                                      K(0.7f, -1.7f, 0.12f, 0.6f)})
+            .EulerAngles("GiftBox/Lid", {K(0, 0, 0, 0), K(0.4f, 0, 40, 200), K(0.7f, 0, 60, 360)})
+            .Position("Lift", {K(0, 0, -0.4f, -0.9f), K(0.2f, 0, -0.2f, -0.9f), K(0.5f, 0, 1.1f, -0.9f),
+                               K(0.75f, 0, 0.2f, -0.9f), K(0.88f, 0, 0.38f, -0.9f), K(1.0f, 0, 0.3f, -0.9f)})
+            .Scale("Lift", {K(0, 0.05f, 0.05f, 0.05f), K(0.2f, 0.2f, 0.2f, 0.2f), K(0.5f, 0.9f, 0.9f, 0.9f),
+                            K(0.75f, 0.95f, 0.72f, 0.95f), K(0.88f, 0.82f, 0.88f, 0.82f),
+                            K(1.0f, 0.85f, 0.85f, 0.85f)}));
+    controller->AddState("Closed", "Closed").AddState("Pop", "Pop");
+    controller->AddTransition("Closed", "Pop", {AnimatorCondition::IfTrue("Shown")});
+    controller->AddTransition("Pop", "Closed", {AnimatorCondition::IfFalse("Shown")});
+    controller->SetDefaultState("Closed");
+    return controller;
+}
+
 std::shared_ptr<const AnimatorController> ControllerLibrary::BoxControls() {
     auto controller = std::make_shared<AnimatorController>("BoxControls");
     controller->AddTrigger("Open").AddTrigger("Skip").AddTrigger("Claim").AddBool("Opening").AddBool("Food");
     controller->AddClip(AnimationClip("Hidden", 0.1f, false).Active("Panel", {Off(0)}));
-    controller->AddClip(AnimationClip("Animal", 0.3f, false)
-                            .Active("Panel", {On(0)})
-                            .Active("Panel/WatchButton", {Off(0)})
-                            .Scale("Panel/Stage", {K(0, 0.3f, 0.3f, 1), K(0.3f, 1, 1, 1)}));
-    controller->AddClip(AnimationClip("Food", 0.3f, false)
-                            .Active("Panel", {On(0)})
-                            .Active("Panel/WatchButton", {On(0)})
-                            .Scale("Panel/Stage", {K(0, 0.3f, 0.3f, 1), K(0.3f, 1, 1, 1)}));
+    // The banner unrolls once the lid is off; Claim stands alone for an animal, and beside Watch for a
+    // can, so neither covers the counter below.
+    const auto shown = [](const char* name, bool food) {
+        return AnimationClip(name, 0.9f, false)
+            .Active("Panel", {On(0)})
+            .Active("Panel/WatchButton", {food ? On(0) : Off(0)})
+            .Float("Panel/ClaimButton", "anchoredPosition.x", {K(0, food ? -140.0f : 0.0f)})
+            .Scale("Panel/Stage", {K(0, 0.6f, 0.6f, 1), K(0.5f, 1.06f, 1.06f, 1), K(0.7f, 1, 1, 1)})
+            .Scale("Panel/Banner", {K(0, 0, 1, 1), K(0.45f, 0, 1, 1), K(0.7f, 1.08f, 1, 1), K(0.9f, 1, 1, 1)})
+            .Scale("Panel/ClaimButton",
+                   {K(0, 0, 0, 1), K(0.6f, 0, 0, 1), K(0.8f, 1.1f, 1.1f, 1), K(0.9f, 1, 1, 1)})
+            .Scale("Panel/WatchButton",
+                   {K(0, 0, 0, 1), K(0.6f, 0, 0, 1), K(0.8f, 1.1f, 1.1f, 1), K(0.9f, 1, 1, 1)});
+    };
+    controller->AddClip(shown("Animal", false));
+    controller->AddClip(shown("Food", true));
     controller->AddState("Hidden", "Hidden").AddState("Animal", "Animal").AddState("Food", "Food");
-    for (const char* shown : {"Animal", "Food"}) {
-        controller->AddTransition(shown, "Hidden", {AnimatorCondition::IfTrigger("Claim")});
-        controller->AddTransition(shown, "Hidden", {AnimatorCondition::IfFalse("Opening")});
+    for (const char* state : {"Animal", "Food"}) {
+        controller->AddTransition(state, "Hidden", {AnimatorCondition::IfTrigger("Claim")});
+        controller->AddTransition(state, "Hidden", {AnimatorCondition::IfFalse("Opening")});
     }
     controller->AddTransition("Hidden", "Animal",
                               {AnimatorCondition::IfTrigger("Open"), AnimatorCondition::IfFalse("Food")});

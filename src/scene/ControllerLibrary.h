@@ -13,8 +13,11 @@ public:
     // An animal on its slot: integer "animation", 0 alive; the last clip is the dead pose, so with 6
     // clips 5 is dead and with 9 clips 8. Animates the child "Model".
     static std::shared_ptr<const engine::AnimatorController> Animal(int clipCount);
-    // The box art: triggers "Open", "Skip", "Claim", bool "Opening".
+    // The box overlay's box, counter and refill pill (on the overlay's "Content"): triggers "Open",
+    // "Skip", "Claim", bool "Opening".
     static std::shared_ptr<const engine::AnimatorController> Box();
+    // The gift box on the box stage: bool "Shown" pops its "GiftBox/Lid" and lifts "Lift" out.
+    static std::shared_ptr<const engine::AnimatorController> BoxStage();
     // The box's on-screen controls: triggers "Open", "Skip", "Claim", bools "Opening", "Food".
     static std::shared_ptr<const engine::AnimatorController> BoxControls();
     // The box overlay: bools "Opening", "Hide", "Zoom", "NoBoxes"; its "Content" steps aside while

@@ -1,5 +1,6 @@
 // The popup catalogue: each popup of popups.json is its layout plus the view its name binds to it.
 #include "engine/Button.h"
+#include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Layers.h"
@@ -21,7 +22,9 @@
 #include "scene/ScenePieces.h"
 #include "services/OfferView.h"
 #include "services/OfferWallView.h"
+#include "services/RewardCountdownView.h"
 #include "views/BoxesRewardView.h"
+#include "views/ConfettiView.h"
 
 #include <functional>
 #include <set>
@@ -62,7 +65,13 @@ void BindEnclosurePopUp(GameObject& root, const PopupContext&) {
     });
 }
 
+// The completion cards celebrate: confetti rains down behind what they say.
+void Celebrate(GameObject& root) {
+    UiLayout::Require(root, "Confetti").AddComponent<ConfettiView>();
+}
+
 void BindEnclosureCompleted(GameObject& root, const PopupContext&) {
+    Celebrate(root);
     auto& view = root.AddComponent<EnclosureCompletedView>();
     view.Amount = &In<engine::TextLabel>(root, "Amount");
     view.AnimalEnclosure = &In<engine::TextLabel>(root, "AnimalEnclosure");
@@ -80,6 +89,15 @@ void BindNoBoxes(GameObject& root, const PopupContext&) {
 }
 
 void BindIslandCompleted(GameObject& root, const PopupContext&) {
+    Celebrate(root);
+    // The three stars twinkle in turn.
+    for (const char* name : {"S1", "S2", "S3"}) {
+        auto& twinkle = UiLayout::Require(root, name).AddComponent<engine::FeedbackEffect>();
+        twinkle.SetMotion(engine::FeedbackMotion::Pulse);
+        twinkle.SetAmplitude(0.18f);
+        twinkle.SetFrequency(name[1] == '2' ? 1.1f : 0.8f);
+        twinkle.SetPlayOnEnable(true);
+    }
     root.AddComponent<IslandCompleteView>().button = &In<engine::Button>(root, "next");
 }
 
@@ -90,6 +108,10 @@ void BindBoxesReward(GameObject& root, const PopupContext&) {
 void BindOfferWall(GameObject& root, const PopupContext& context) {
     auto& view = root.AddComponent<OfferWallView>();
     view.title = &In<engine::TextLabel>(root, "Title");
+    auto& note = root.AddComponent<RewardCountdownView>();
+    note.label = &In<engine::TextLabel>(root, "NoteText");
+    note.root = &UiLayout::Require(root, "Note");
+    note.tellsUnopenedPage = true;
     view.listRoot = &UiLayout::Require(root, "List").GetTransform();
     view.offerView = engine::Template("Offer", [context](GameObject& entry) {
         engine::Transform* list = entry.GetTransform().Parent();

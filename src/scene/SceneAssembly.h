@@ -79,6 +79,8 @@ struct SceneAssembly {
     std::map<AnimalKind, EnclosureView*> enclosures;
     // The box stage's turntable, which holds the opened box's model.
     engine::Transform* boxStageParent = nullptr;
+    // The box stage's animator: bool "Shown" pops the gift box open.
+    engine::Animator* boxStageAnimator = nullptr;
     // Canvases.
     std::vector<engine::Canvas*> canvases;
     engine::Animator* boxAnimator = nullptr;

@@ -55,6 +55,7 @@ void OfferForwarder::Prepare() {
 
 void OfferForwarder::Awake() {
     instance = this;
+    lastLinkReached = true;
     engine::Application& application = engine::Application::Current();
     std::string name = LowerInvariant(application.ProductName());
     std::erase(name, ' ');
@@ -120,7 +121,7 @@ void OfferForwarder::OpenLink(const std::string& linkFormat, const std::string& 
     }
     // The application hands the address to the opener program as one argument and accepts only
     // web addresses, so nothing in an offer's text can become a command.
-    engine::Application::Current().OpenURL(address);
+    lastLinkReached = engine::Application::Current().OpenURL(address);
     OnLinkOpened.Raise();
 }
 

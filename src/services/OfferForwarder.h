@@ -35,6 +35,9 @@ public:
     // "previousVersion"; the same version writes nothing.
     void ProcessVersions();
 
+    // False when no program could open the last link (none opened yet reads true).
+    static bool LastLinkReached() { return lastLinkReached; }
+
     // Empty until the platform answers the identifier request.
     std::string GAID() const { return googleAdvertisementId; }
     std::string OriginalVersion() const { return originalVersion; }
@@ -46,6 +49,7 @@ public:
 
 private:
     static inline OfferForwarder* instance = nullptr;
+    static inline bool lastLinkReached = true;
 
     std::string googleAdvertisementId;
     std::string originalVersion;

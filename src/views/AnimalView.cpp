@@ -20,6 +20,8 @@ int DeadAnimationFor(std::size_t clipCount) {
 }
 
 constexpr engine::Vector3 EffectOffset{0, 0.25F, 0};
+// Half a slice of the bar, in fractions of a full life: less than any meal or heal adds.
+constexpr float HalfHour = 0.5F / 24;
 } // namespace
 
 zoo::AnimalHUD* AnimalView::AnimalHUD() const {
@@ -65,6 +67,17 @@ void AnimalView::SetHUD(zoo::AnimalHUD& bar) {
 }
 
 void AnimalView::SetProgress(float progress) {
+    // Life only ever drains by itself; a rise is a meal, a heal or an arrival, and the animal shows it
+    // with a squash and a burst of sparkles, so that the player sees the care land.
+    const bool rose = lastProgress > -1e8F && progress > lastProgress + HalfHour;
+    lastProgress = progress;
+    if (rose && cheer) {
+        cheer->Play();
+        if (heal) {
+            heal->SetActive(false);
+            heal->SetActive(true);
+        }
+    }
     if (!animalHUD) {
         HUDCanvas::Add(*this);
     }
@@ -99,6 +112,14 @@ void AnimalView::SetAnimalFX(const engine::Template& fXFlies, const engine::Temp
     healObject.GetTransform().SetLocalPosition(EffectOffset);
     heal = &healObject;
     healObject.SetActive(false);
+
+    auto& squash = GetGameObject().AddComponent<engine::FeedbackEffect>();
+    squash.SetMotion(engine::FeedbackMotion::Pulse);
+    squash.SetAmplitude(0.3F);
+    squash.SetFrequency(3);
+    squash.SetDuration(0.66F);
+    squash.SetLooping(false);
+    cheer = &squash;
 }
 
 void AnimalView::OnFeed() {

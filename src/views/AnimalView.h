@@ -3,6 +3,7 @@
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Template.h"
@@ -44,13 +45,15 @@ public:
     engine::Animator* GetAnimator() const { return animator.Get(); }
     engine::GameObject* Flies() const { return flies.Get(); }
     engine::GameObject* Heal() const { return heal.Get(); }
+    // The happy squash the animal gives when its life rises (fed, healed, or just moved in).
+    engine::FeedbackEffect* Cheer() const { return cheer.Get(); }
 
     // Binds the bar the overlay made, set to 0.5, unless one is bound already (then that one is shown
     // and the new one ignored).
     void SetHUD(zoo::AnimalHUD& animalHUD);
     // The health of this fixed step: the living or dead animation, the flies and the bar.
     void SetProgress(float progress);
-    // Creates the flies and the heal effect under the slot, 0.25 above it.
+    // Creates the flies and the heal effect under the slot, 0.25 above it, and the cheer.
     void SetAnimalFX(const engine::Template& fXFlies, const engine::Template& fXHeal);
     // The bar's buttons: the heal effect on, then the request.
     void OnFeed();
@@ -72,6 +75,9 @@ private:
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::GameObject> flies;
     engine::Ref<engine::GameObject> heal;
+    engine::Ref<engine::FeedbackEffect> cheer;
+    // The health of the previous step; below any health until the first.
+    float lastProgress = -1e9F;
     engine::Ref<engine::Transform> hudAnchor;
     std::vector<engine::ScopedConnection> barClicks;
 };

@@ -1,0 +1,53 @@
+#include "services/RewardCountdownView.h"
+
+#include "engine/Clock.h"
+#include "engine/Format.h"
+#include "engine/TimeSpan.h"
+#include "flow/Game.h"
+#include "services/OfferForwarder.h"
+#include "state/GameData.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace zoo {
+
+std::string RewardCountdownView::Remaining(std::int64_t ticks) {
+    const std::int64_t seconds =
+        ticks <= 0 ? 0 : (ticks + engine::TimeSpan::TicksPerSecond - 1) / engine::TimeSpan::TicksPerSecond;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return text;
+}
+
+void RewardCountdownView::Awake() {
+    if (!label) {
+        throw std::logic_error("RewardCountdownView on \"" + GetGameObject().Name() + "\" has no label");
+    }
+    if (!root || root.Get() == &GetGameObject()) {
+        throw std::logic_error("RewardCountdownView on \"" + GetGameObject().Name() +
+                               "\" needs a root other than its own object to show and hide");
+    }
+    pattern = label->Text();
+}
+
+void RewardCountdownView::FixedUpdate() {
+    const GameData* data = Game::Instance && Game::Instance->IsLoaded() ? &Game::Instance->Data() : nullptr;
+    const bool pending = data != nullptr && data->WaitingReward;
+    if (root->ActiveSelf() != pending) {
+        root->SetActive(pending);
+    }
+    if (!pending) {
+        return;
+    }
+    std::string text =
+        engine::Format(pattern, Remaining((data->RewardOnTime() - engine::Clock::Now()).Ticks()),
+                       Game::Instance->OfferwallReward());
+    if (tellsUnopenedPage && !OfferForwarder::LastLinkReached()) {
+        text = "No program could open the page. " + text;
+    }
+    label->SetText(text);
+}
+
+} // namespace zoo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/TextLabel.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zoo {
+
+// Tells the player what an opened offer brings and when: while an offer reward is pending it shows
+// the time left and the boxes promised, and hides otherwise. The label's authored text is the
+// pattern: {0} the time left as m:ss, {1} the boxes.
+class RewardCountdownView : public engine::Component {
+public:
+    engine::Ref<engine::TextLabel> label;
+    // Shown only while a reward is pending; not the view's own object, which must keep running to
+    // show it again.
+    engine::Ref<engine::GameObject> root;
+    // When the last offer's page could not be opened, say so first, so that the player knows why no
+    // page appeared and that the boxes still come.
+    bool tellsUnopenedPage = false;
+
+    // "m:ss", seconds rounded up so that a fresh five-minute wait reads 5:00; a passed moment reads 0:00.
+    static std::string Remaining(std::int64_t ticks);
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    std::string pattern;
+};
+
+} // namespace zoo

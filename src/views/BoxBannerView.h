@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/TextLabel.h"
+
+#include <string>
+
+namespace zoo {
+
+// The ribbon under the opened box: it names what came out ("New friend: Zebra") and, for an animal,
+// how full its enclosure will be once it moves in, so the player sees the box lead somewhere.
+class BoxBannerView : public engine::Component {
+public:
+    engine::Ref<engine::TextLabel> title;
+    engine::Ref<engine::TextLabel> progress;
+
+    // `housed` counts the newcomer; `capacity` is the enclosure's room. A capacity of 0 (no enclosure
+    // to show) leaves the progress line empty.
+    void ShowAnimal(const std::string& name, int housed, int capacity);
+    // `cansAfterClaim` is the food held once this box's can is claimed.
+    void ShowFood(int cansAfterClaim);
+};
+
+} // namespace zoo

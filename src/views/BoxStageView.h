@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+#include <string>
+
+namespace zoo {
+
+// The 3D gift box on the box stage follows the opened box's on-screen controls: whenever they leave
+// their hidden state to show a box, the stage pops its lid and lifts the animal or can out; when they
+// hide, the box closes again. The stage knows nothing of the model, only what the controls show.
+class BoxStageView : public engine::Component {
+public:
+    // The opened box's controls, and the state they rest in while no box is shown.
+    engine::Ref<engine::Animator> controls;
+    std::string hiddenState = "Hidden";
+    // The stage: bool "Shown".
+    engine::Ref<engine::Animator> stage;
+
+    void Update() override;
+
+private:
+    bool shown = false;
+};
+
+} // namespace zoo

@@ -1,0 +1,104 @@
+#include "views/GainFlightView.h"
+
+#include "engine/Canvas.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "flow/Game.h"
+#include "state/GameData.h"
+#include "state/IslandData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zoo {
+
+void GainFlightView::FixedUpdate() {
+    if (!Game::Instance || !Game::Instance->IsLoaded()) {
+        return;
+    }
+    const GameData& data = Game::Instance->Data();
+    const IslandData* island = data.CurrentIsland();
+    Watch(Animals, island ? island->AnimalsCount() : 0, data.CurrentIslandIndex);
+    Watch(Food, data.CurrentFoodCount, 0);
+    Watch(Boxes, data.RemainingBoxes(), 0);
+}
+
+void GainFlightView::Watch(Gain gain, int value, int island) {
+    State& state = states[gain];
+    // The first look, and a new island whose count starts again, set the baseline without a flight.
+    const bool gained = state.known && state.island == island && value > state.value;
+    state.known = true;
+    state.value = value;
+    state.island = island;
+    if (gained) {
+        state.pending = true;
+    }
+}
+
+void GainFlightView::Launch(Gain gain) {
+    Flight& flight = flights[gain];
+    State& state = states[gain];
+    const engine::Canvas* canvas = engine::Canvas::Of(GetGameObject());
+    if (!canvas) {
+        return;
+    }
+    state.from = canvas->Size() * 0.5f;
+    state.elapsed = 0;
+    state.flying = true;
+    flight.icon->SetAnchoredPosition(state.from);
+    flight.icon->GetGameObject().SetActive(true);
+}
+
+engine::Vector2 GainFlightView::CanvasPoint(const engine::RectTransform& rect) const {
+    const engine::Canvas* canvas = engine::Canvas::Of(GetGameObject());
+    const float factor = canvas ? canvas->ScaleFactor() : 1;
+    const engine::Rect screen = rect.ScreenRect();
+    const engine::Vector2 origin = canvas ? canvas->PixelRect().Min() : engine::Vector2{};
+    return (screen.Center() - origin) * (1 / factor);
+}
+
+void GainFlightView::Update() {
+    for (std::size_t i = 0; i < flights.size(); ++i) {
+        State& state = states[i];
+        Flight& flight = flights[i];
+        if (!flight.icon || !flight.target) {
+            continue;
+        }
+        // A counter that is off screen (the top bar while an enclosure is in view) gets its icon once
+        // it is back, so that the landing and the pulse are seen.
+        if (state.pending && !state.flying && flight.target->GetGameObject().ActiveInHierarchy()) {
+            state.pending = false;
+            Launch(static_cast<Gain>(i));
+        }
+        if (!state.flying) {
+            continue;
+        }
+        if (!flight.target->GetGameObject().ActiveInHierarchy()) {
+            // Its counter went away mid-flight: throw again once it is back.
+            state.flying = false;
+            state.pending = true;
+            flight.icon->GetGameObject().SetActive(false);
+            continue;
+        }
+        state.elapsed += engine::Time::DeltaTime();
+        const float t = std::clamp(state.elapsed / duration, 0.0f, 1.0f);
+        // Eased in and out along a straight line, lifted into an arc so that it reads as a throw.
+        const float eased = t * t * (3 - 2 * t);
+        const engine::Vector2 to = CanvasPoint(*flight.target);
+        engine::Vector2 at = state.from + (to - state.from) * eased;
+        at.y += 90 * std::sin(std::numbers::pi_v<float> * t);
+        flight.icon->SetAnchoredPosition(at);
+        const float size = 1.3f - 0.5f * t;
+        flight.icon->GetTransform().SetLocalScale({size, size, 1});
+        if (t >= 1) {
+            state.flying = false;
+            flight.icon->GetGameObject().SetActive(false);
+            if (flight.pulse) {
+                flight.pulse->Play();
+            }
+        }
+    }
+}
+
+} // namespace zoo

@@ -1,0 +1,319 @@
+// The moment a box opens, played on the real scene: what the banner says and how the opened box
+// leaves room around the animal and its Claim.
+
+#include "engine/Button.h"
+#include "engine/FeedbackEffect.h"
+#include "engine/GameObject.h"
+#include "engine/Popup.h"
+#include "engine/PopupCatalogue.h"
+#include "engine/RectTransform.h"
+#include "engine/TextLabel.h"
+#include "engine/TimeSpan.h"
+#include "engine/Transform.h"
+#include "flow/EnclosureCameraHandler.h"
+#include "flow/Game.h"
+#include "platform/DeveloperConsole.h"
+#include "state/Animal.h"
+#include "state/EnclosureData.h"
+#include "state/GameData.h"
+#include "support/GameDriver.h"
+#include "views/AnimalView.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zoo::GameData;
+using zoo::test::GameDriver;
+
+const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+
+void Tap(zoo::GameSession& session, const std::string& target) {
+    const auto located = session.Locate(target);
+    ASSERT_TRUE(located.point) << target << ": " << located.problem;
+    session.Press(*located.point);
+    session.Runner().RunFrame();
+    session.Release(*located.point);
+    session.Runner().RunFrame();
+}
+
+engine::GameObject& Named(zoo::GameSession& session, const std::string& name) {
+    for (engine::GameObject* root : session.Scene().Scene().RootObjects()) {
+        if (engine::Transform* found = root->GetTransform().FindDeep(name)) {
+            return found->GetGameObject();
+        }
+    }
+    throw std::runtime_error("the scene has no \"" + name + "\"");
+}
+
+std::string TextOf(zoo::GameSession& session, const std::string& name) {
+    const auto* label = Named(session, name).GetComponent<engine::TextLabel>();
+    if (!label) {
+        throw std::runtime_error("\"" + name + "\" is not a text label");
+    }
+    return label->Text();
+}
+
+engine::Rect ScreenRect(zoo::GameSession& session, const std::string& name) {
+    return Named(session, name).GetComponent<engine::RectTransform>()->ScreenRect();
+}
+
+bool Overlap(engine::Rect a, engine::Rect b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
+           b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+struct Landing {
+    bool flew = false;
+    // From the icon's centre on its last frame in the air to the counter's centre, in pixels.
+    float distance = 1e9f;
+    bool pulsed = false;
+};
+
+// Runs frames until the icon has flown and landed, or `seconds` have passed.
+Landing FollowFlight(zoo::GameSession& session, const std::string& icon, const std::string& counter,
+                     float seconds) {
+    Landing landing;
+    engine::GameObject& flying = Named(session, icon);
+    engine::GameObject& target = Named(session, counter);
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+        session.Runner().RunFrame();
+        if (flying.ActiveInHierarchy()) {
+            landing.flew = true;
+            const engine::Vector2 at = flying.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+            const engine::Vector2 to = target.GetComponent<engine::RectTransform>()->ScreenRect().Center();
+            landing.distance = std::hypot(at.x - to.x, at.y - to.y);
+        } else if (landing.flew) {
+            landing.pulsed = target.GetComponent<engine::FeedbackEffect>()->IsPlaying();
+            break;
+        }
+    }
+    return landing;
+}
+
+} // namespace
+
+TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
+    GameDriver driver(SourceTree);
+    // Five animals on the first island and no food: the next box is food.
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        int placed = 0;
+        for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+            for (int i = 0; i < 2 && placed < 5; ++i, ++placed) {
+                enclosure->AddAnimal();
+            }
+        }
+    });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(2);
+
+    Tap(session, "box");
+    session.Runner().RunFor(2);
+    Tap(session, "claim");
+    const Landing can = FollowFlight(session, "FlyingCan", "FoodIcon", 2);
+    EXPECT_TRUE(can.flew);
+    EXPECT_LT(can.distance, 12) << "the can lands on the food counter";
+    EXPECT_TRUE(can.pulsed);
+
+    // An animal's claim zooms into its enclosure, where the top bar is away: its icon flies once the
+    // player is back on the island.
+    bool animal = false;
+    for (int box = 0; box < 20 && !animal; ++box) {
+        Tap(session, "box");
+        session.Runner().RunFor(2);
+        animal = !Named(session, "WatchButton").ActiveInHierarchy();
+        Tap(session, "claim");
+        session.Runner().RunFor(animal ? 3 : 1);
+    }
+    ASSERT_TRUE(animal) << "no animal box came";
+    EXPECT_FALSE(Named(session, "FlyingAnimal").ActiveInHierarchy()) << "nothing flies to a hidden bar";
+    Tap(session, "leave");
+    const Landing star = FollowFlight(session, "FlyingAnimal", "IslandIcon", 3);
+    EXPECT_TRUE(star.flew);
+    EXPECT_LT(star.distance, 12) << "the animal's icon lands on the island's counter";
+    EXPECT_TRUE(star.pulsed);
+
+    // Boxes from the developer console land on the box counter.
+    session.Console().Execute("Boxes");
+    const Landing box = FollowFlight(session, "FlyingBox", "Counter", 2);
+    EXPECT_TRUE(box.flew);
+    EXPECT_LT(box.distance, 12) << "the box lands on the box counter";
+    EXPECT_TRUE(box.pulsed);
+}
+
+TEST(BoxMoment, AMealShowsOnTheAnimalAndDrainingDoesNot) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        game.CurrentFoodCount = 2;
+        game.GetEnclosuresByAnimal(zoo::AnimalKind::Zebra)->AddAnimal();
+    });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(1);
+    zoo::AnimalView* zebra = nullptr;
+    for (zoo::AnimalView* view : session.Scene().Scene().FindObjectsOfType<zoo::AnimalView>()) {
+        if (view->animalKind == zoo::AnimalKind::Zebra && view->id == 0) {
+            zebra = view;
+        }
+    }
+    ASSERT_NE(zebra, nullptr);
+    ASSERT_NE(zebra->Cheer(), nullptr);
+
+    // Half a day goes by: the bar drains, and the animal does not cheer for that.
+    session.Clock()->Advance(engine::TimeSpan::FromHours(12));
+    session.Runner().RunFor(1);
+    EXPECT_FALSE(zebra->Cheer()->IsPlaying());
+    Tap(session, "enclosure:Zebra");
+    session.Runner().RunFor(3);
+    EXPECT_FALSE(zebra->Cheer()->IsPlaying());
+
+    Tap(session, "feed:Zebra:0");
+    session.Runner().RunFor(0.1f);
+    EXPECT_EQ(session.Query("health", {"Zebra", "0"}), "1");
+    EXPECT_TRUE(zebra->Cheer()->IsPlaying()) << "the fed zebra squashes with joy";
+    EXPECT_TRUE(zebra->Heal()->ActiveInHierarchy()) << "and sparkles";
+}
+
+TEST(BoxMoment, TheCompletionCardsCelebrateWithMovingConfettiAndOneBigButton) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(1);
+    for (const char* name : {"EnclosureCompleted", "IslandCompleted"}) {
+        SCOPED_TRACE(name);
+        engine::Popup* popup = engine::PopupCatalogue::Current().Get(name);
+        ASSERT_NE(popup, nullptr);
+        popup->Show(true);
+        session.Runner().RunFor(0.5f);
+        engine::Transform* found = popup->GetGameObject().GetTransform().FindDeep("Confetti");
+        ASSERT_NE(found, nullptr);
+        engine::GameObject& confetti = found->GetGameObject();
+        const auto pieces = [&] {
+            std::vector<engine::Vector2> at;
+            for (engine::Transform* piece : confetti.GetTransform().Children()) {
+                at.push_back(
+                    piece->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().Center());
+            }
+            return at;
+        };
+        const auto before = pieces();
+        session.Runner().RunFor(0.5f);
+        const auto after = pieces();
+        ASSERT_GE(before.size(), 8U);
+        int moved = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            moved += std::hypot(after[i].x - before[i].x, after[i].y - before[i].y) > 20 ? 1 : 0;
+        }
+        EXPECT_EQ(moved, static_cast<int>(before.size())) << "every piece of confetti moves";
+
+        const auto buttons = popup->GetGameObject().GetComponentsInChildren<engine::Button>(false);
+        ASSERT_EQ(buttons.size(), 1U) << "one button";
+        const engine::Rect big =
+            buttons[0]->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_GE(big.width, 300) << "a big one";
+        EXPECT_GE(big.height, 80);
+        popup->Hide(true);
+        session.Runner().RunFor(1);
+    }
+}
+
+TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
+    GameDriver driver(SourceTree);
+    ASSERT_TRUE(driver.Play("box-moment-intro.script"));
+    zoo::GameSession& session = driver.Session();
+    // The first box of a new game is always a zebra, the first of its enclosure.
+    EXPECT_EQ(TextOf(session, "BannerTitle"), "New friend: Zebra");
+    EXPECT_EQ(TextOf(session, "BannerProgress"), "Zebra enclosure 1/3");
+
+    // Later boxes draw their enclosure; the banner follows the one drawn, counting the newcomer.
+    Tap(session, "claim");
+    session.Runner().RunFor(3);
+    Tap(session, "leave");
+    session.Runner().RunFor(3);
+    Tap(session, "next");
+    session.Runner().RunFor(2);
+    for (int box = 0; box < 3; ++box) {
+        SCOPED_TRACE(box);
+        Tap(session, "box");
+        session.Runner().RunFor(2);
+        const zoo::AnimalKind kind = zoo::EnclosureCameraHandler::Instance->ChosenAnimal();
+        const zoo::EnclosureData* enclosure = zoo::Game::Instance->Data().GetEnclosuresByAnimal(kind);
+        ASSERT_NE(enclosure, nullptr);
+        std::string name;
+        for (const zoo::Animal& animal : zoo::Game::Instance->animalDescriptors) {
+            if (animal.AnimalKind() == kind) {
+                name = animal.Name();
+            }
+        }
+        EXPECT_EQ(TextOf(session, "BannerTitle"), "New friend: " + name);
+        EXPECT_EQ(TextOf(session, "BannerProgress"), name + " enclosure " +
+                                                         std::to_string(enclosure->NumAnimals() + 1) + "/" +
+                                                         std::to_string(enclosure->MaxNumAnimals()));
+        Tap(session, "claim");
+        session.Runner().RunFor(3);
+        Tap(session, "leave");
+        session.Runner().RunFor(2);
+    }
+}
+
+TEST(BoxMoment, AFoodBoxShowsTheCanWithWatchBesideClaimClearOfTheCounter) {
+    struct Case {
+        int food;
+        const char* says;
+    };
+    for (const Case c : {Case{0, "Your first can"}, Case{4, "5 cans in your pantry"}}) {
+        SCOPED_TRACE(c.food);
+        GameDriver driver(SourceTree);
+        // Five animals on the first island: with no food held its next box is food; with food held a
+        // seeded draw decides, so the case with food plays until a food box comes.
+        driver.WriteSave([&](GameData& game) {
+            game.TutorialStep = 8;
+            game.CurrentFoodCount = c.food;
+            int placed = 0;
+            for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+                for (int i = 0; i < 2 && placed < 5; ++i, ++placed) {
+                    enclosure->AddAnimal();
+                }
+            }
+        });
+        zoo::GameSession& session = driver.Session();
+        session.Start();
+        session.Runner().RunFor(2);
+        bool food = false;
+        for (int box = 0; box < 20 && !food; ++box) {
+            Tap(session, "box");
+            session.Runner().RunFor(2);
+            food = Named(session, "WatchButton").ActiveInHierarchy();
+            if (!food) {
+                Tap(session, "claim");
+                session.Runner().RunFor(3);
+                Tap(session, "leave");
+                session.Runner().RunFor(2);
+            }
+        }
+        ASSERT_TRUE(food) << "no food box came";
+        EXPECT_EQ(TextOf(session, "BannerTitle"), "Yummy: a can of food");
+        EXPECT_EQ(TextOf(session, "BannerProgress"), c.says);
+
+        const engine::Rect claim = ScreenRect(session, "ClaimButton");
+        const engine::Rect watch = ScreenRect(session, "WatchButton");
+        const engine::Rect counter = ScreenRect(session, "Counter");
+        EXPECT_FALSE(Overlap(claim, watch));
+        EXPECT_NEAR(claim.y, watch.y, 1) << "Watch stands beside Claim";
+        EXPECT_FALSE(Overlap(claim, counter));
+        EXPECT_FALSE(Overlap(watch, counter));
+        // The refill pill steps aside while the box is open, so nothing sits between can and Claim.
+        const engine::Rect pill = ScreenRect(session, "TimerRoot");
+        EXPECT_FALSE(Overlap(pill, ScreenRect(session, "Stage")) || Overlap(pill, claim))
+            << "pill " << pill.x << "," << pill.y << " " << pill.width << "x" << pill.height;
+    }
+}
