@@ -1,8 +1,11 @@
 // What the player sees of the islands from their own cameras, played on the real scene.
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Ray.h"
+#include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "state/EnclosureData.h"
@@ -74,6 +77,43 @@ TEST(IslandView, NoCloudHangsBetweenTheCameraAndAnEnclosure) {
             }
         }
     }
+}
+
+// The lesson's pointer rides on the first zebra's feed button: big enough to catch the eye and
+// standing above the button, which stays free to see and tap.
+TEST(IslandView, TheFeedingPointerStandsClearOfTheFeedButton) {
+    GameDriver driver(ZOO_SOURCE_DIR);
+    ASSERT_TRUE(driver.Play("feeding-pointer.script"));
+    const zoo::GameScene& scene = driver.Session().Scene();
+    // The arrow on screen, wherever the pointer has moved.
+    const engine::Transform* found = nullptr;
+    for (const engine::Image* image : scene.Scene().FindObjectsOfType<engine::Image>()) {
+        if (image->Shape() == engine::ImageShape::ArrowPointer) {
+            found = &image->GetTransform();
+        }
+    }
+    ASSERT_NE(found, nullptr);
+    const auto pointer = engine::RectTransform::PlacementOf(found->GetGameObject());
+    const auto located = driver.Session().Locate("feed:Zebra:0");
+    ASSERT_TRUE(located.point) << located.problem;
+    ASSERT_TRUE(found->GetGameObject().ActiveInHierarchy());
+    ASSERT_TRUE(pointer);
+    const engine::Rect arrowRect = pointer->ScreenRect;
+    EXPECT_GE(arrowRect.height, 70) << "a pointer " << arrowRect.height << " pixels high";
+    // The arrow's tip is its lowest point: above the whole button.
+    const engine::Button* feed = nullptr;
+    for (const engine::Button* button : scene.Scene().FindObjectsOfType<engine::Button>()) {
+        if (button->GetGameObject().Name() == "FeedButton" &&
+            engine::RectTransform::PlacementOf(button->GetGameObject())
+                ->ScreenRect.Contains(*located.point)) {
+            feed = button;
+        }
+    }
+    ASSERT_NE(feed, nullptr);
+    const engine::Rect button = engine::RectTransform::PlacementOf(feed->GetGameObject())->ScreenRect;
+    EXPECT_GE(arrowRect.y, button.y + button.height - 0.5f)
+        << "the pointer's tip at " << arrowRect.y << " covers the button, whose top is at "
+        << button.y + button.height;
 }
 
 } // namespace
