@@ -1,4 +1,4 @@
-// What the player sees of the islands from their own cameras, played on the real scene.
+// What the player sees on the island view, played on the real scene.
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -77,6 +77,27 @@ TEST(IslandView, NoCloudHangsBetweenTheCameraAndAnEnclosure) {
             }
         }
     }
+}
+
+// The guide's eyes close for a moment every few seconds and are open the rest of the time.
+TEST(IslandView, TheGuideBlinks) {
+    GameDriver driver(ZOO_SOURCE_DIR);
+    ASSERT_TRUE(driver.Play("sizes-intro.script"));
+    const engine::Scene& scene = driver.Session().Scene().Scene();
+    const engine::GameObject* dialogue = scene.Find("Main Canvas");
+    ASSERT_NE(dialogue, nullptr);
+    const engine::Transform* eye = dialogue->GetTransform().FindDeep("EyeL");
+    ASSERT_NE(eye, nullptr);
+    float narrowest = 1;
+    int open = 0;
+    const int frames = 5 * 60;
+    for (int i = 0; i < frames; ++i) {
+        driver.Session().Runner().RunFrame();
+        narrowest = std::min(narrowest, eye->LocalScale().y);
+        open += eye->LocalScale().y > 0.99f;
+    }
+    EXPECT_LT(narrowest, 0.3f) << "the eyes never close";
+    EXPECT_GT(open, frames * 8 / 10) << "the eyes are open for " << open << " of " << frames << " frames";
 }
 
 // The lesson's pointer rides on the first zebra's feed button: big enough to catch the eye and
