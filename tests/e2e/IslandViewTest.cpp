@@ -1,4 +1,4 @@
-// What the player sees on the island view, played on the real scene.
+// What the player sees on the island view and its popups, played on the real scene.
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -8,9 +8,11 @@
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "render/OffscreenRenderer.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
+#include "state/sGameData.h"
 #include "support/GameDriver.h"
 #include "views/EnclosureView.h"
 
@@ -98,6 +100,50 @@ TEST(IslandView, TheGuideBlinks) {
     }
     EXPECT_LT(narrowest, 0.3f) << "the eyes never close";
     EXPECT_GT(open, frames * 8 / 10) << "the eyes are open for " << open << " of " << frames << " frames";
+}
+
+// Out of boxes, the popup's picture shows a figure the player can make out, not a sliver of one.
+TEST(IslandView, TheNoBoxesPictureIsLargeEnoughToRead) {
+    GameDriver driver(ZOO_SOURCE_DIR);
+    driver.WriteSave([](GameData& game) { game.TutorialStep = 8; },
+                     [](zoo::sGameData& saved) {
+                         saved.remainingBoxes = 0;
+                         saved.fillUpTime = GameDriver::ScriptStart().AddHours(8);
+                     });
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(2);
+    const auto box = driver.Session().Locate("box");
+    ASSERT_TRUE(box.point) << box.problem;
+    driver.Session().Press(*box.point);
+    driver.Session().Runner().RunFrame();
+    driver.Session().Release(*box.point);
+    driver.Session().Runner().RunFor(2);
+    ASSERT_EQ(driver.Session().Query("popup", {"NoBoxes"}), "visible");
+
+    const engine::Scene& scene = driver.Session().Scene().Scene();
+    const engine::Transform* picture = nullptr;
+    for (const engine::GameObject* root : scene.RootObjects()) {
+        if (const engine::Transform* card = root->GetTransform().FindDeep("NoBoxes")) {
+            picture = card->FindDeep("Picture");
+        }
+    }
+    ASSERT_NE(picture, nullptr);
+    const engine::Rect area = engine::RectTransform::PlacementOf(picture->GetGameObject())->ScreenRect;
+    render::OffscreenRenderer renderer(1280, 720);
+    const std::vector<std::uint8_t>& pixels = renderer.Draw(scene);
+    // The rows of the picture's area with anything on them but the white card.
+    int top = 720, bottom = -1;
+    for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y) {
+        const int row = 719 - y;
+        for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); ++x) {
+            const std::size_t i = (static_cast<std::size_t>(row) * 1280 + static_cast<std::size_t>(x)) * 4;
+            if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 3 * 200) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_GE(bottom - top, 100) << "the figure stands " << bottom - top << " pixels high";
 }
 
 // The lesson's pointer rides on the first zebra's feed button: big enough to catch the eye and
