@@ -7,6 +7,7 @@
 #include "engine/Ray.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/TimeSpan.h"
 #include "engine/Transform.h"
 #include "render/OffscreenRenderer.h"
 #include "state/EnclosureData.h"
@@ -144,6 +145,43 @@ TEST(IslandView, TheNoBoxesPictureIsLargeEnoughToRead) {
         }
     }
     EXPECT_GE(bottom - top, 100) << "the figure stands " << bottom - top << " pixels high";
+}
+
+// The offer's reward: the gift, its ribbon and lid keep clear of the two lines that say what was
+// added, and those lines have the room they need.
+TEST(IslandView, TheThankYouGiftStandsClearOfItsText) {
+    GameDriver driver(ZOO_SOURCE_DIR);
+    const engine::DateTime start = GameDriver::ScriptStart();
+    driver.WriteSave([](GameData& game) { game.TutorialStep = 8; },
+                     [&](zoo::sGameData& saved) {
+                         saved.remainingBoxes = 10;
+                         saved.fillUpTime = start.AddHours(6);
+                         saved.waitingReward = true;
+                         saved.rewardOnTime = start + engine::TimeSpan::FromMinutes(1);
+                     });
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(2);
+    driver.Session().Clock()->Set(start.AddMinutes(3));
+    driver.Session().Runner().RunFor(2);
+    ASSERT_EQ(driver.Session().Query("popup", {"BoxesReward"}), "visible");
+
+    const engine::Transform* card = nullptr;
+    for (const engine::GameObject* root : driver.Session().Scene().Scene().RootObjects()) {
+        card = card ? card : root->GetTransform().FindDeep("BoxesReward");
+    }
+    ASSERT_NE(card, nullptr);
+    auto rect = [&](const char* name) {
+        const engine::Transform* part = card->FindDeep(name);
+        EXPECT_NE(part, nullptr) << name;
+        return part ? engine::RectTransform::PlacementOf(part->GetGameObject())->ScreenRect : engine::Rect{};
+    };
+    const engine::Rect body = rect("Body");
+    // Two lines of 30-unit text, one unit a pixel in this window.
+    EXPECT_GE(body.height, 72) << "the text's box is " << body.height << " high";
+    for (const char* part : {"Gift", "Lid", "RibbonV", "RibbonH"}) {
+        const engine::Rect gift = rect(part);
+        EXPECT_GE(gift.y - (body.y + body.height), 20) << "the gift's " << part << " runs into the text";
+    }
 }
 
 // The lesson's pointer rides on the first zebra's feed button: big enough to catch the eye and
