@@ -68,6 +68,25 @@ void Camera::SetFieldOfView(float degrees) {
     fieldOfView = degrees;
 }
 
+void Camera::SetNarrowestAspect(float aspect) {
+    if (!(aspect >= 0) || !std::isfinite(aspect)) {
+        throw std::invalid_argument("camera \"" + GetGameObject().Name() + "\": narrowest aspect " +
+                                    std::to_string(aspect) + " is not a number of 0 or more");
+    }
+    narrowestAspect = aspect;
+}
+
+float Camera::EffectiveFieldOfView() const {
+    const float aspect = Aspect();
+    if (narrowestAspect <= 0 || aspect >= narrowestAspect) {
+        return fieldOfView;
+    }
+    const float toRadians = std::numbers::pi_v<float> / 360.0f;
+    const float widened = std::atan(std::tan(fieldOfView * toRadians) * narrowestAspect / aspect) / toRadians;
+    // Stays short of a half turn, where the projection breaks down.
+    return std::min(widened, 170.0f);
+}
+
 void Camera::SetClipPlanes(float nearValue, float farValue) {
     if (!(nearValue > 0 && farValue > nearValue)) {
         throw std::invalid_argument("camera \"" + GetGameObject().Name() +
@@ -126,7 +145,7 @@ Matrix4x4 Camera::ViewMatrix() const {
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
-    return Matrix4x4::Perspective(fieldOfView, Aspect(), nearPlane, farPlane);
+    return Matrix4x4::Perspective(EffectiveFieldOfView(), Aspect(), nearPlane, farPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
@@ -143,7 +162,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
-    const float tanHalf = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+    const float tanHalf = std::tan(EffectiveFieldOfView() * std::numbers::pi_v<float> / 360.0f);
     const float ndcX = 2 * screen.x / static_cast<float>(PixelWidth()) - 1;
     const float ndcY = 2 * screen.y / static_cast<float>(PixelHeight()) - 1;
     const Vector3 local{ndcX * tanHalf * Aspect(), ndcY * tanHalf, 1};

@@ -41,6 +41,14 @@ public:
     // Vertical field of view in degrees; throws std::invalid_argument outside (0, 180).
     float FieldOfView() const { return fieldOfView; }
     void SetFieldOfView(float degrees);
+    // Below this aspect (width / height) the view widens: the vertical angle grows so that the
+    // horizontal angle stays what it is at this aspect, and a portrait window still shows the sides
+    // of what a landscape one frames. 0, the default, never widens; throws std::invalid_argument
+    // when negative or not finite.
+    float NarrowestAspect() const { return narrowestAspect; }
+    void SetNarrowestAspect(float aspect);
+    // The vertical angle the view uses, in degrees: the field of view, widened as above.
+    float EffectiveFieldOfView() const;
     float NearClipPlane() const { return nearPlane; }
     float FarClipPlane() const { return farPlane; }
     // Throws std::invalid_argument unless 0 < nearPlane < farPlane.
@@ -90,6 +98,7 @@ public:
 
 private:
     float fieldOfView = 60;
+    float narrowestAspect = 0;
     float nearPlane = 0.3f;
     float farPlane = 1000;
     int pixelWidth = DefaultPixelWidth;

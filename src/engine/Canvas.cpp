@@ -68,6 +68,10 @@ float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
         return scaleFactor;
     }
+    if (scaleMode == CanvasScaleMode::ScaleToFit) {
+        return std::min(static_cast<float>(pixelWidth) / referenceResolution.x,
+                        static_cast<float>(pixelHeight) / referenceResolution.y);
+    }
     const float logWidth = std::log2(static_cast<float>(pixelWidth) / referenceResolution.x);
     const float logHeight = std::log2(static_cast<float>(pixelHeight) / referenceResolution.y);
     return std::exp2((1 - match) * logWidth + match * logHeight);

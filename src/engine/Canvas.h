@@ -15,6 +15,9 @@ class Scene;
 enum class CanvasScaleMode {
     ConstantPixelSize,   // the scale factor as set
     ScaleWithScreenSize, // follows the pixel size against the reference resolution (below)
+    // The side that is smaller against the reference resolution decides, so the whole reference
+    // rectangle fits in any window shape: a portrait window keeps a landscape layout on screen.
+    ScaleToFit,
 };
 
 // A screen-space overlay: the UI objects below it are drawn over the world, in canvas units that are
@@ -29,6 +32,7 @@ enum class CanvasScaleMode {
 // Scaling with the screen size: with the match m in [0, 1],
 //   scale = 2 ^ ((1 - m) * log2(width / refWidth) + m * log2(height / refHeight)),
 // so m = 0 keeps the reference width across the window, m = 1 the reference height.
+// Scaling to fit: scale = min(width / refWidth, height / refHeight).
 class Canvas : public Component {
 public:
     static constexpr int DefaultPixelWidth = 1080;

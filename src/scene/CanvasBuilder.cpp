@@ -192,6 +192,9 @@ void BuildDialogueBox(SceneAssembly& assembly, GameObject& mainCanvas) {
     GameObject& dialogueRoot = assembly.Layout("DialogueBox", mainCanvas);
     auto& dialogueAnimator = dialogueRoot.AddComponent<engine::Animator>();
     dialogueAnimator.SetController(ControllerLibrary::DialogueBox());
+    UiLayout::Require(dialogueRoot, "Avatar")
+        .AddComponent<engine::Animator>()
+        .SetController(ControllerLibrary::GuideFace());
     GameObject& dialogueText = UiLayout::Require(dialogueRoot, "Text");
     auto& typer = dialogueText.AddComponent<TypewriterText>();
     typer.timePerCharacter = assembly.content.dialogue.Float("secondsPerWord", 0.08f);

@@ -175,6 +175,16 @@ std::shared_ptr<const AnimatorController> ControllerLibrary::DialogueBox() {
     return controller;
 }
 
+std::shared_ptr<const AnimatorController> ControllerLibrary::GuideFace() {
+    auto controller = std::make_shared<AnimatorController>("GuideFace");
+    const std::vector<AnimationKey> blink = {K(0, 1, 1, 1), K(3.2f, 1, 1, 1), K(3.28f, 1, 0.1f, 1),
+                                             K(3.36f, 1, 1, 1), K(4, 1, 1, 1)};
+    controller->AddClip(AnimationClip("Blink", 4, true).Scale("EyeL", blink).Scale("EyeR", blink));
+    controller->AddState("Blink", "Blink");
+    controller->SetDefaultState("Blink");
+    return controller;
+}
+
 std::shared_ptr<const AnimatorController> ControllerLibrary::TopBar() {
     auto controller = std::make_shared<AnimatorController>("TopBar");
     controller->AddBool("Show");

@@ -25,6 +25,8 @@ public:
     static std::shared_ptr<const engine::AnimatorController> BoxOverlay();
     // The guide's dialogue box: triggers "Start", "End", "SwitchMessage" on its "Panel".
     static std::shared_ptr<const engine::AnimatorController> DialogueBox();
+    // The guide's eyes blink now and then.
+    static std::shared_ptr<const engine::AnimatorController> GuideFace();
     // The top bar: bool "Show" on its "Bar".
     static std::shared_ptr<const engine::AnimatorController> TopBar();
     // Clouds drifting over the sea: bool "Show".

@@ -67,6 +67,8 @@ void BuildIslands(SceneAssembly& assembly) {
     const Color ground = enclosureLook["groundColor"].Color();
     const Color fence = enclosureLook["fenceColor"].Color();
     const ContentNode slotSpots = enclosureLook["slots"];
+    // The figures are modelled life-sized against the fences; the island view needs them larger to read.
+    const float animalScale = enclosureLook.Between("animalScale", 1, 0.1f, 10);
     if (slotSpots.Size() != SlotsPerEnclosure) {
         slotSpots.Fail("an enclosure has " + std::to_string(SlotsPerEnclosure) + " slots, found " +
                        std::to_string(slotSpots.Size()));
@@ -179,12 +181,15 @@ void BuildIslands(SceneAssembly& assembly) {
                 auto& animator = slot.AddComponent<engine::Animator>();
                 animator.SetController(ControllerLibrary::Animal(sp.clips));
                 sp.model.Build(slot);
-                Child(slot, "HUDAnchor", {0, sp.height + 0.45f, 0});
+                // The bar keeps the same gap above the head whatever the figures' scale.
+                Child(slot, "HUDAnchor", {0, sp.height + 0.45f / animalScale, 0});
+                slot.GetTransform().SetLocalScale(Vector3::One() * animalScale);
                 slot.SetActive(false);
                 slots.emplace_back(&slot.GetTransform());
             }
 
-            GameObject& marks = Child(enclosure, "Marks", {0, std::max(2.6f, sp.height + 1.2f), 0});
+            GameObject& marks =
+                Child(enclosure, "Marks", {0, std::max(2.6f, sp.height * animalScale + 1.2f), 0});
             marks.AddComponent<LookAtCamera>();
             auto mark = [&](const std::string& name,
                             engine::FeedbackMotion motion) -> engine::FeedbackEffect& {

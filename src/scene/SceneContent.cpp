@@ -64,18 +64,14 @@ engine::GameObject& SceneAssembly::Canvas(const std::string& name, int order) {
     engine::GameObject& object = scene.CreateGameObject(name);
     object.SetLayer(engine::Layers::UI);
     auto& canvas = object.AddComponent<engine::Canvas>();
-    canvas.SetScaleMode(engine::CanvasScaleMode::ScaleWithScreenSize);
+    // Laid out for one landscape rectangle that every window shape shows whole.
+    canvas.SetScaleMode(engine::CanvasScaleMode::ScaleToFit);
     const ContentNode resolution = content.ui["referenceResolution"];
     const engine::Vector2 reference = resolution.Vector2();
     if (!(reference.x > 0 && reference.y > 0)) {
         resolution.Fail("expected a width and a height above 0");
     }
     canvas.SetReferenceResolution(reference);
-    const float match = content.ui.Float("match", 0.5f);
-    if (!(match >= 0 && match <= 1)) {
-        content.ui["match"].Fail("expected a number from 0 to 1");
-    }
-    canvas.SetMatchWidthOrHeight(match);
     canvas.SetSortOrder(order);
     canvases.push_back(&canvas);
     return object;

@@ -40,6 +40,9 @@ void BuildWorld(SceneAssembly& assembly) {
     assembly.mainCamera->SetCullingLayers({"Default"});
     assembly.mainCamera->SetBackgroundColor(sea);
     assembly.mainCamera->SetClipPlanes(0.3f, 400);
+    // The views are framed for the UI's landscape rectangle; narrower windows see at least as wide.
+    const engine::Vector2 reference = assembly.content.ui["referenceResolution"].Vector2();
+    assembly.mainCamera->SetNarrowestAspect(reference.x / reference.y);
     cameraObject.AddComponent<engine::CameraBrain>();
 
     const ContentNode overview = islands["overview"];

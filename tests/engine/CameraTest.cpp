@@ -6,8 +6,10 @@
 #include "engine/Scene.h"
 #include "engine/VirtualCamera.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,27 @@ TEST(Camera, ScreenPointToRayPassesThroughWhatProjectsThere) {
         ExpectNear(ray.GetPoint(along), point);
         EXPECT_NEAR(camera.WorldToScreenPoint(ray.Origin).z, camera.NearClipPlane(), 1e-4f);
     }
+}
+
+TEST(Camera, WidensForWindowsNarrowerThanItsNarrowestAspect) {
+    Scene scene;
+    Camera& camera = WideCamera(scene);
+    camera.SetNarrowestAspect(2);
+    // As wide as the window it was framed for: the angle as set, and (2, 0, 1) on the right edge.
+    EXPECT_FLOAT_EQ(camera.EffectiveFieldOfView(), 90);
+    ExpectNear(camera.WorldToScreenPoint({2, 0, 1}), {200, 50, 1});
+    // A portrait window keeps the same sides in view, and the ray through a pixel agrees.
+    camera.SetPixelSize(100, 200);
+    ExpectNear(camera.WorldToScreenPoint({2, 0, 1}), {100, 100, 1});
+    ExpectNear(camera.WorldToScreenPoint({0, 4, 1}), {50, 200, 1});
+    EXPECT_NEAR(camera.ScreenPointToRay({100, 100}).Direction.x, 2 / std::sqrt(5.0f), 1e-4f);
+    // Wider windows see more at the sides; 0 never widens.
+    camera.SetPixelSize(400, 100);
+    EXPECT_FLOAT_EQ(camera.EffectiveFieldOfView(), 90);
+    camera.SetPixelSize(100, 200);
+    camera.SetNarrowestAspect(0);
+    EXPECT_FLOAT_EQ(camera.EffectiveFieldOfView(), 90);
+    EXPECT_THROW(camera.SetNarrowestAspect(-1), std::invalid_argument);
 }
 
 TEST(Camera, MainCullingAndTargetTexture) {

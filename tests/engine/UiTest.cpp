@@ -112,6 +112,17 @@ TEST_F(Ui, CanvasScalesWithTheWindowAgainstItsReferenceResolution) {
             << c.width << "x" << c.height << " match " << c.match;
         EXPECT_EQ(canvas.PixelRect(), (Rect(0, 0, c.width, c.height)));
     }
+    // Fitting: the reference rectangle stays whole in a window of either shape.
+    canvas.SetScaleMode(CanvasScaleMode::ScaleToFit);
+    canvas.SetReferenceResolution({1280, 720});
+    const Case fits[] = {
+        {1280, 720, 0, 1}, {720, 1280, 0, 0.5625f}, {800, 600, 0, 0.625f}, {1920, 1080, 0, 1.5f}};
+    for (const Case& c : fits) {
+        Canvas::ResizeAll(scene, c.width, c.height);
+        EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5) << c.width << "x" << c.height;
+        EXPECT_GE(canvas.Size().x, 1280 - 0.01f);
+        EXPECT_GE(canvas.Size().y, 720 - 0.01f);
+    }
     EXPECT_THROW(canvas.SetMatchWidthOrHeight(1.5f), std::invalid_argument);
     EXPECT_THROW(canvas.SetPixelSize(0, 10), std::invalid_argument);
     EXPECT_THROW(canvas.SetScaleFactor(-1), std::invalid_argument);

@@ -241,12 +241,13 @@ TEST(GameScene, ANewGameStartsWithTheGuideAndItsPictureHasTheGameOnIt) {
         const std::size_t i = (static_cast<std::size_t>(yFromTop) * 1280 + static_cast<std::size_t>(x)) * 4;
         return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
     };
-    // The sea at the top corner, the island in the middle, the guide's white box along the bottom.
+    // The sea at the top corner, the island in the middle, the guide's white box in the bottom-left
+    // corner.
     const auto sea = at(20, 20);
     EXPECT_GT(sea[2], sea[0] + 60) << "blue sea in the corner";
     const auto island = at(640, 300);
     EXPECT_NE(island, sea) << "something drawn over the sea in the middle";
-    const auto dialogue = at(640, 690);
+    const auto dialogue = at(240, 690);
     EXPECT_GT(dialogue[0] + dialogue[1] + dialogue[2], 3 * 235) << "the guide's box is white";
     int distinct = 0;
     std::array<int, 3> last{-1, -1, -1};
