@@ -2,6 +2,7 @@
 
 #include "audio/SdlAudio.h"
 #include "engine/Application.h"
+#include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SoundBank.h"
@@ -11,6 +12,7 @@
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
 #include "scene/ContentError.h"
+#include "session/BackOut.h"
 #include "session/GameSession.h"
 #include "session/ScriptNumbers.h"
 #include "session/ScriptRunner.h"
@@ -168,29 +170,6 @@ int RunHeadless(zoo::GameSession& session, const Options& options) {
     return 0;
 }
 
-void Tap(zoo::GameSession& session, const std::string& target) {
-    const auto located = session.Locate(target);
-    if (located.point) {
-        session.Press(*located.point);
-        session.Runner().RunFrame();
-        session.Release(*located.point);
-    }
-}
-
-// Escape backs out: the console, then the topmost popup, then the enclosure view, then the open box.
-void BackOut(zoo::GameSession& session) {
-    if (session.Console().IsOpen()) {
-        session.Console().SetOpen(false);
-        return;
-    }
-    for (const char* target : {"close", "leave", "back"}) {
-        if (session.Locate(target).point) {
-            Tap(session, target);
-            return;
-        }
-    }
-}
-
 std::optional<engine::Key> KeyOf(SDL_Keycode code) {
     switch (code) {
     case SDLK_BACKQUOTE:
@@ -225,10 +204,15 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
     }
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    const bool vsync = renderer != nullptr;
     if (!renderer) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) != 0) {
+        info.flags = 0;
+    }
+    // What the renderer says it got, not what was asked: the pacer still checks that it holds.
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (!renderer) {
         std::cerr << "zoo-isles: cannot draw into the window: " << SDL_GetError() << "\n";
         SDL_DestroyWindow(window);
@@ -257,6 +241,17 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
                                    render::SdlBackend::FindFont(true));
         render::FrameRenderer frames(backend);
         render::FramePlan plan;
+        // SDL's software renderer draws into the window's surface; its flat triangles, the frame's
+        // main cost, are filled straight into it as for screenshots. The surface changes with the size.
+        auto fillDirectly = [&] {
+            SDL_Surface* surface =
+                (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowSurface(window) : nullptr;
+            if (surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                            surface->format->format == SDL_PIXELFORMAT_RGB888)) {
+                backend.FillTrianglesInto(*surface);
+            }
+        };
+        fillDirectly();
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer, &width, &height);
         session.Resize(width, height);
@@ -273,13 +268,35 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
             return engine::Vector2{static_cast<float>(x) * kx,
                                    static_cast<float>(height) - static_cast<float>(y) * ky};
         };
-        auto frameStart = std::chrono::steady_clock::now();
+        SDL_DisplayMode mode{};
+        const double displaySeconds = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
+                                          ? 1.0 / mode.refresh_rate
+                                          : 0;
+        engine::FramePacer pacer(vsync, displaySeconds);
+        const auto pacedFrame = std::chrono::duration_cast<engine::FramePacer::Clock::duration>(
+            std::chrono::duration<double>(engine::FramePacer::PacedFrameSeconds));
+        render::FramePlan shown;
+        auto frameStart = engine::FramePacer::Clock::now();
+        auto nextFrame = frameStart;
         while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
+            // Takes input until the next frame is due. Input ends a rest, though not the mouse moving
+            // without a press, which the game does not see.
+            for (;;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    nextFrame - engine::FramePacer::Clock::now());
+                SDL_Event e;
+                if (left.count() > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(left.count())) == 0
+                                     : SDL_PollEvent(&e) == 0) {
+                    break;
+                }
+                if (e.type != SDL_MOUSEMOTION || mouseDown) {
+                    pacer.Wake(engine::FramePacer::Clock::now());
+                    nextFrame = std::min(nextFrame, frameStart + pacedFrame);
+                }
                 switch (e.type) {
                 case SDL_QUIT:
                     running = false;
+                    nextFrame = frameStart;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) {
@@ -300,11 +317,14 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) {
-                        BackOut(session);
+                        zoo::BackOut(session);
                     } else if (e.key.keysym.sym == SDLK_F12) {
-                        const auto path = session.App().DataFolder() /
-                                          ("screenshot-" + std::to_string(std::time(nullptr)) + ".png");
+                        const auto path =
+                            render::ScreenshotPath(session.App().DataFolder(), std::time(nullptr));
                         try {
+                            // A still frame is not redrawn, and the back buffer after a present
+                            // holds nothing certain: draw what is shown again first.
+                            backend.Draw(shown);
                             int w = 0, h = 0;
                             const auto pixels = backend.ReadPixels(w, h);
                             render::WritePng(path, w, h, pixels);
@@ -330,9 +350,11 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
                     }
                     break;
                 case SDL_WINDOWEVENT:
+                    pacer.Invalidate();
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         SDL_GetRendererOutputSize(renderer, &width, &height);
                         session.Resize(width, height);
+                        fillDirectly();
                     } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         session.Pause(true);
                     } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -347,14 +369,25 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
                     break;
                 }
             }
-            session.Runner().RunRealTimeFrame();
-            frames.Build(session.Scene().Scene(), width, height, plan);
-            backend.Draw(plan);
-            SDL_RenderPresent(renderer);
-            if (!vsync) {
-                std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+            if (!running) {
+                break;
             }
-            frameStart = std::chrono::steady_clock::now();
+            std::this_thread::sleep_until(nextFrame);
+            frameStart = engine::FramePacer::Clock::now();
+            session.Runner().RunRealTimeFrame();
+            const auto timedChange = session.Scene().Scene().SecondsToNextTimedChange();
+            bool draw = false;
+            if (pacer.WantsPicture(timedChange, frameStart)) {
+                frames.Build(session.Scene().Scene(), width, height, plan);
+                draw = pacer.ShouldDraw(render::PictureShift(shown, plan), timedChange, frameStart);
+            }
+            if (draw) {
+                backend.Draw(plan);
+                SDL_RenderPresent(renderer);
+                pacer.Presented(engine::FramePacer::Clock::now());
+                std::swap(plan, shown);
+            }
+            nextFrame = pacer.NextFrameAt(frameStart, engine::FramePacer::Clock::now(), timedChange);
         }
     }
     SDL_DestroyRenderer(renderer);
@@ -388,6 +421,8 @@ int main(int argc, char** argv) {
         session.width = options.width;
         session.height = options.height;
         session.headless = options.headless;
+        // A release build keeps its developer log in player.log; the terminal is the player's.
+        session.logToStderr = engine::Application::BuildIsDevelopment();
         session.seed = options.seed;
         zoo::GameSession game(session);
         return options.headless ? RunHeadless(game, options) : RunWindow(game, options);

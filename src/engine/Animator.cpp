@@ -182,6 +182,24 @@ float Animator::CurrentStateNormalizedTime() const {
     return length > 0 ? stateTime / length : 1.0f;
 }
 
+std::optional<double> Animator::SecondsToNextChange() const {
+    if (!controller || state < 0) {
+        return std::nullopt;
+    }
+    if (controller->States()[static_cast<std::size_t>(state)].Speed == 0) {
+        return std::nullopt;
+    }
+    const float played = CurrentStateNormalizedTime();
+    for (const AnimatorTransition& t : controller->Transitions()) {
+        if (t.From == state && t.ExitTime && played < *t.ExitTime) {
+            return 0.0;
+        }
+    }
+    const int clip = controller->States()[static_cast<std::size_t>(state)].Clip;
+    const bool looping = clip >= 0 && controller->Clips()[static_cast<std::size_t>(clip)].IsLooping();
+    return !looping && played < 1.0f ? std::optional<double>(0.0) : std::nullopt;
+}
+
 void Animator::LateUpdate() {
     Advance(Time::DeltaTime());
 }

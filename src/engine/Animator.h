@@ -69,6 +69,9 @@ public:
 
     void LateUpdate() override;
     int ExecutionOrder() const override { return -200; }
+    // Every frame while a clip that plays once has not reached its end (or a timed transition waits);
+    // a looping clip is the scene's ambient motion and waits for nothing.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     static constexpr std::size_t Missing = static_cast<std::size_t>(-1);

@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -49,6 +50,10 @@ public:
     // Components of lower order run first in every per-frame phase (FixedUpdate, Update, LateUpdate);
     // equal orders run in creation order. Awake and Start always follow creation order.
     virtual int ExecutionOrder() const { return 0; }
+    // For a component with Update or LateUpdate that changes things by itself as game time passes:
+    // the game seconds until its next such change (0: every frame), or nullopt when it waits for
+    // nothing. The window rests until the soonest of these while the picture is still.
+    virtual std::optional<double> SecondsToNextChange() const { return std::nullopt; }
 
     GameObject& GetGameObject() const { return *owner; }
     Transform& GetTransform() const;

@@ -133,4 +133,14 @@ std::size_t CoroutineScheduler::RunningCount() const {
         std::count_if(tasks.begin(), tasks.end(), [](const auto& t) { return !t->finished; }));
 }
 
+std::optional<double> CoroutineScheduler::NextWakeTime() const {
+    std::optional<double> first;
+    for (const auto& task : tasks) {
+        if (!task->finished && task->resumePoint && (!first || task->wakeTime < *first)) {
+            first = task->wakeTime;
+        }
+    }
+    return first;
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,9 @@ public:
     void StopAllOf(const Component* owner);
     void StopAll();
     std::size_t RunningCount() const;
+    // The game time at which the first waiting sequence resumes (a frame wait: the time it waited
+    // from), or nullopt when none waits.
+    std::optional<double> NextWakeTime() const;
 
 private:
     void Run(CoroutineTask& task);

@@ -226,6 +226,26 @@ void Scene::RunPhase(std::uint32_t hook) {
     }
 }
 
+std::optional<double> Scene::SecondsToNextTimedChange() const {
+    std::optional<double> soonest;
+    auto consider = [&](std::optional<double> seconds) {
+        if (seconds && (!soonest || *seconds < *soonest)) {
+            soonest = std::max(0.0, *seconds);
+        }
+    };
+    if (const auto wake = coroutines.NextWakeTime()) {
+        consider(*wake - gameTime);
+    }
+    for (const auto* list : {&updates, &lateUpdates}) {
+        for (const Component* component : *list) {
+            if (component && component->IsActiveAndEnabled()) {
+                consider(component->SecondsToNextChange());
+            }
+        }
+    }
+    return soonest;
+}
+
 void Scene::Step(double frameSeconds) {
     if (frameSeconds < 0) {
         frameSeconds = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     void SendApplicationFocus(bool focused);
 
     CoroutineScheduler& Coroutines() { return coroutines; }
+    // Game seconds until something in the scene is due to change by itself: a timed sequence resumes
+    // or a component reports one (Component::SecondsToNextChange); 0 when that is the next frame,
+    // nullopt when nothing waits for time. Input and the clock of the world may change it sooner.
+    std::optional<double> SecondsToNextTimedChange() const;
     double GameTime() const { return gameTime; }
     std::int64_t FrameCount() const { return frameCount; }
 

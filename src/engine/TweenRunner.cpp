@@ -38,6 +38,10 @@ std::shared_ptr<Tween> TweenRunner::Add(std::shared_ptr<Tween> tween) {
     return tween;
 }
 
+std::optional<double> TweenRunner::SecondsToNextChange() const {
+    return ActiveCount() > 0 ? std::optional<double>(0.0) : std::nullopt;
+}
+
 std::size_t TweenRunner::ActiveCount() const {
     std::size_t count = 0;
     for (const auto& tween : tweens) {

@@ -27,6 +27,8 @@ public:
     std::size_t ActiveCount() const;
 
     void Update() override;
+    // Every frame while a tween is active, its delay included.
+    std::optional<double> SecondsToNextChange() const override;
     // Tweens still running when the runner goes are killed, so their holders see them end.
     void OnDestroy() override;
 

@@ -1,5 +1,7 @@
 #include "render/DrawList.h"
 
+#include "engine/RenderTexture.h"
+
 namespace render {
 
 void DrawList::Clear(engine::Color color) {
@@ -23,6 +25,7 @@ void DrawList::Textured(const engine::RenderTexture& texture, std::vector<Vertex
     DrawCommand c;
     c.kind = DrawCommand::Kind::Texture;
     c.texture = &texture;
+    c.textureVersion = texture.Version();
     c.vertices = std::move(vertices);
     commands.push_back(std::move(c));
 }

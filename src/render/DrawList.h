@@ -19,6 +19,8 @@ struct Vertex {
     engine::Color color;
     float u = 0;
     float v = 0;
+
+    friend bool operator==(const Vertex&, const Vertex&) = default;
 };
 
 struct ClipRect {
@@ -26,6 +28,8 @@ struct ClipRect {
     float y = 0;
     float width = 0;
     float height = 0;
+
+    friend bool operator==(const ClipRect&, const ClipRect&) = default;
 };
 
 // What one frame draws, in order, independent of the back end. Consecutive untextured triangles
@@ -36,11 +40,15 @@ struct DrawCommand {
     engine::Color color;                            // Clear, Text
     std::vector<Vertex> vertices;                   // Triangles, Texture (textured triangles)
     const engine::RenderTexture* texture = nullptr; // Texture
+    std::uint64_t textureVersion = 0;               // Texture: its pixels' version when drawn
     std::string text;                               // Text: one run, no markup
     float x = 0, y = 0;                             // Text: top-left of the run
     float size = 0;                                 // Text: pixel size
     bool bold = false;                              // Text
     ClipRect clip;                                  // Clip
+
+    // Equal commands draw the same pixels.
+    friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 class DrawList {
@@ -55,6 +63,8 @@ public:
 
     const std::vector<DrawCommand>& Commands() const { return commands; }
     std::size_t TriangleCount() const;
+
+    friend bool operator==(const DrawList&, const DrawList&) = default;
 
 private:
     std::vector<DrawCommand> commands;

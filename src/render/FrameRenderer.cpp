@@ -3,6 +3,9 @@
 #include "engine/Camera.h"
 #include "engine/Scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace render {
 
 void FrameRenderer::Build(const engine::Scene& scene, int width, int height, FramePlan& plan) {
@@ -33,6 +36,54 @@ void FrameRenderer::Build(const engine::Scene& scene, int width, int height, Fra
     }
     plan.textureViews.resize(texturesUsed);
     ui.Build(scene, static_cast<float>(height), plan.screen);
+}
+
+namespace {
+std::optional<float> ListShift(const DrawList& shown, const DrawList& next) {
+    const auto& a = shown.Commands();
+    const auto& b = next.Commands();
+    if (a.size() != b.size()) {
+        return std::nullopt;
+    }
+    float shift = 0;
+    auto moved = [&](float ax, float ay, float bx, float by) {
+        shift = std::max({shift, std::abs(ax - bx), std::abs(ay - by)});
+    };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const DrawCommand& x = a[i];
+        const DrawCommand& y = b[i];
+        if (x.kind != y.kind || x.color != y.color || x.texture != y.texture ||
+            x.textureVersion != y.textureVersion || x.text != y.text || x.size != y.size ||
+            x.bold != y.bold || x.clip != y.clip || x.vertices.size() != y.vertices.size()) {
+            return std::nullopt;
+        }
+        moved(x.x, x.y, y.x, y.y);
+        for (std::size_t k = 0; k < x.vertices.size(); ++k) {
+            const Vertex& v = x.vertices[k];
+            const Vertex& w = y.vertices[k];
+            if (v.color != w.color || v.u != w.u || v.v != w.v) {
+                return std::nullopt;
+            }
+            moved(v.x, v.y, w.x, w.y);
+        }
+    }
+    return shift;
+}
+} // namespace
+
+std::optional<float> PictureShift(const FramePlan& shown, const FramePlan& next) {
+    if (shown.textureViews.size() != next.textureViews.size()) {
+        return std::nullopt;
+    }
+    std::optional<float> shift = ListShift(shown.screen, next.screen);
+    for (std::size_t i = 0; shift && i < shown.textureViews.size(); ++i) {
+        if (shown.textureViews[i].first != next.textureViews[i].first) {
+            return std::nullopt;
+        }
+        const auto view = ListShift(shown.textureViews[i].second, next.textureViews[i].second);
+        shift = view ? std::optional<float>(std::max(*shift, *view)) : std::nullopt;
+    }
+    return shift;
 }
 
 } // namespace render

@@ -4,6 +4,7 @@
 #include "render/UiPass.h"
 #include "render/WorldPass.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,14 @@ namespace render {
 struct FramePlan {
     std::vector<std::pair<engine::RenderTexture*, DrawList>> textureViews;
     DrawList screen;
+
+    friend bool operator==(const FramePlan&, const FramePlan&) = default;
 };
+
+// How far the picture of `next` is from that of `shown`: the largest distance in pixels by which a
+// vertex or a run of text moved, or nullopt when anything else differs (what is drawn, a colour, a
+// text, a texture's pixels, a clip). 0: the same picture.
+std::optional<float> PictureShift(const FramePlan& shown, const FramePlan& next);
 
 // Builds a frame's draw lists from a scene, with no knowledge of the back end that draws them.
 class FrameRenderer {

@@ -50,4 +50,18 @@ void WritePng(const std::filesystem::path& path, int width, int height, std::spa
     engine::WriteFileAtomically(path, EncodePng(width, height, rgba));
 }
 
+std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
+    const std::string stem = std::string("screenshot-") + stamp;
+    std::filesystem::path path = folder / (stem + ".png");
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(path, ec); ++n) {
+        path = folder / (stem + "-" + std::to_string(n) + ".png");
+    }
+    return path;
+}
+
 } // namespace render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <span>
 #include <vector>
@@ -14,5 +15,9 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::
 
 // Writes the PNG atomically; throws engine::FileWriteError naming the file.
 void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgba);
+
+// Where a screenshot taken at `when` goes: "screenshot-2026-12-20-10-00-00.png" in the folder, by the
+// local time, with "-2", "-3", ... before the extension when that name is taken.
+std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::time_t when);
 
 } // namespace render

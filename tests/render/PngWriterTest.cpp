@@ -5,8 +5,11 @@
 #include "engine/AtomicFile.h"
 #include "render/OffscreenRenderer.h"
 #include "support/GameDriver.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,6 +114,26 @@ TEST(PngWriter, AFileThatCannotBeWrittenIsNamed) {
     } catch (const engine::FileWriteError& error) {
         EXPECT_THAT(error.what(), HasSubstr(missing.string()));
     }
+}
+
+// F12 names its files by the local time, readable at a glance, and never overwrites one.
+TEST(Screenshot, IsNamedByTheLocalTimeAndKeepsEarlierShots) {
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone ? zone : "";
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    zoo::test::TempFolder folder("zoo-screenshots");
+    const std::time_t when = 1797760800; // 2026-12-20 10:00:00 UTC, 11:00 in Berlin
+    const auto first = render::ScreenshotPath(folder.Path(), when);
+    EXPECT_EQ(first, folder / "screenshot-2026-12-20-11-00-00.png");
+    render::WritePng(first, 2, 1, Pattern(2, 1));
+    EXPECT_EQ(render::ScreenshotPath(folder.Path(), when), folder / "screenshot-2026-12-20-11-00-00-2.png");
+    if (zone) {
+        ::setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 // The screenshot of a game in play: the picture comes back exactly, in a fraction of its raw size
