@@ -24,6 +24,8 @@
 #include "views/BoxQueueView.h"
 #include "views/BoxStageView.h"
 #include "views/CanvasOpenBoxView.h"
+#include "views/EnclosureSigns.h"
+#include "views/EnclosureView.h"
 #include "views/GainFlightView.h"
 #include "views/HUDCanvas.h"
 #include "views/HealthHUD.h"
@@ -70,6 +72,27 @@ void BuildHealthCanvas(SceneAssembly& assembly) {
             root.AddComponent<HealthHUD>();
         });
         TryOnce(assembly.scene, hud.prefab);
+    }
+}
+
+void BuildSignCanvas(SceneAssembly& assembly) {
+    // The world has no lettering of its own: each enclosure's name rides on a label over its sign board,
+    // above the health bars and under every panel.
+    GameObject& signObject = assembly.Canvas("Sign Canvas", 1);
+    auto& signs = signObject.AddComponent<EnclosureSigns>();
+    signs.camera = assembly.mainCamera;
+    signs.canvas = signObject.GetComponent<engine::Canvas>();
+    for (const auto& [kind, enclosure] : assembly.enclosures) {
+        engine::Transform* board = enclosure->GetTransform().Find("Sign");
+        if (!board) {
+            throw std::logic_error("the " + std::string(AnimalKindName(kind)) +
+                                   " enclosure has no sign board");
+        }
+        GameObject& label = assembly.Layout("EnclosureSign", signObject);
+        UiLayout::RequireComponent<engine::TextLabel>(label, "Name")
+            .SetText(assembly.content.species.at(kind).descriptor.name);
+        signs.signs.push_back(
+            {board, &UiLayout::RequireComponent<engine::RectTransform>(label, "EnclosureSign")});
     }
 }
 
@@ -234,6 +257,7 @@ void BuildPointer(SceneAssembly& assembly, GameObject& mainCanvas) {
 
 void BuildCanvases(SceneAssembly& assembly) {
     BuildHealthCanvas(assembly);
+    BuildSignCanvas(assembly);
     GameObject& mainCanvas = assembly.Canvas("Main Canvas", 5);
     BuildBoxOverlay(assembly, mainCanvas);
     BuildBoxReveal(assembly, mainCanvas);

@@ -2,11 +2,13 @@
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Ray.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
+#include "engine/TextLabel.h"
 #include "engine/TimeSpan.h"
 #include "engine/Transform.h"
 #include "render/OffscreenRenderer.h"
@@ -15,7 +17,11 @@
 #include "state/IslandData.h"
 #include "state/sGameData.h"
 #include "support/GameDriver.h"
+#include "views/AnimalView.h"
+#include "views/CanvasMapper.h"
+#include "views/EnclosureSigns.h"
 #include "views/EnclosureView.h"
+#include "views/HUDCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +225,107 @@ TEST(IslandView, TheFeedingPointerStandsClearOfTheFeedButton) {
     EXPECT_GE(arrowRect.y, button.y + button.height - 0.5f)
         << "the pointer's tip at " << arrowRect.y << " covers the button, whose top is at "
         << button.y + button.height;
+}
+
+// A finger on a named target, through the input path.
+void Tap(GameDriver& driver, const std::string& target) {
+    const auto found = driver.Session().Locate(target);
+    ASSERT_TRUE(found.point) << found.problem;
+    driver.Session().Press(*found.point);
+    driver.Session().Runner().RunFrame();
+    driver.Session().Release(*found.point);
+}
+
+// A new game's lesson over and three zebras moved in, on the island view.
+void ThreeZebras(GameDriver& driver) {
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+            if (enclosure->AnimalKind() == zoo::AnimalKind::Zebra) {
+                for (int i = 0; i < 3; ++i) {
+                    enclosure->AddAnimal();
+                }
+            }
+        }
+    });
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(3);
+}
+
+// Each enclosure's name reads over its sign board on the island view, and gives way to the close-up.
+TEST(IslandView, EachEnclosureShowsItsNameOnItsSign) {
+    GameDriver driver(ZOO_SOURCE_DIR);
+    ThreeZebras(driver);
+    zoo::GameScene& scene = driver.Session().Scene();
+    const engine::GameObject* canvasObject = scene.Scene().Find("Sign Canvas");
+    ASSERT_NE(canvasObject, nullptr);
+    const auto* signs = canvasObject->GetComponent<zoo::EnclosureSigns>();
+    ASSERT_NE(signs, nullptr);
+    const auto* canvas = canvasObject->GetComponent<engine::Canvas>();
+
+    const GameData layout;
+    for (const auto& enclosure : layout.Islands()[0]->Enclosures()) {
+        const std::string name(zoo::AnimalKindName(enclosure->AnimalKind()));
+        SCOPED_TRACE(name);
+        const engine::Transform* board =
+            scene.Enclosure(enclosure->AnimalKind())->GetTransform().Find("Sign");
+        ASSERT_NE(board, nullptr);
+        const auto sign = std::find_if(signs->signs.begin(), signs->signs.end(),
+                                       [board](const auto& entry) { return entry.board.Get() == board; });
+        ASSERT_NE(sign, signs->signs.end());
+        const engine::GameObject& label = sign->label->GetGameObject();
+        EXPECT_TRUE(label.ActiveInHierarchy());
+        EXPECT_EQ(label.GetComponentInChildren<engine::TextLabel>()->Text(), name);
+        const engine::Vector2 over =
+            zoo::CanvasMapper::WorldToCanvas(*canvas, board->Position(), scene.MainCamera());
+        EXPECT_NEAR(sign->label->AnchoredPosition().x, over.x, 0.5f);
+        EXPECT_NEAR(sign->label->AnchoredPosition().y, over.y, 0.5f);
+    }
+
+    Tap(driver, "enclosure:Zebra");
+    driver.Session().Runner().RunFor(3);
+    for (const auto& entry : signs->signs) {
+        EXPECT_FALSE(entry.label->GetGameObject().ActiveInHierarchy()) << "a name label covers the close-up";
+    }
+    Tap(driver, "leave");
+    driver.Session().Runner().RunFor(3);
+    EXPECT_TRUE(signs->signs.front().label->GetGameObject().ActiveInHierarchy()) << "the names stay away";
+}
+
+// In the close-up each health bar sits over its own animal: nearer to it than to any other, and above
+// its feet.
+TEST(IslandView, EachHealthBarSitsOverItsOwnAnimal) {
+    GameDriver driver(ZOO_SOURCE_DIR);
+    ThreeZebras(driver);
+    Tap(driver, "enclosure:Zebra");
+    driver.Session().Runner().RunFor(3);
+    zoo::GameScene& scene = driver.Session().Scene();
+    const zoo::HUDCanvas* hud = zoo::HUDCanvas::instance.Get();
+    ASSERT_NE(hud, nullptr);
+
+    std::vector<std::pair<engine::Vector2, engine::Vector2>> barAndFeet;
+    for (const auto& entry : hud->rectTransforms) {
+        if (!entry.view || entry.view->animalKind != zoo::AnimalKind::Zebra ||
+            !entry.view->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        ASSERT_TRUE(entry.bar->GetGameObject().ActiveInHierarchy());
+        barAndFeet.emplace_back(entry.bar->AnchoredPosition(),
+                                zoo::CanvasMapper::WorldToCanvas(
+                                    *hud->canvas, entry.view->GetTransform().Position(), scene.MainCamera()));
+    }
+    ASSERT_EQ(barAndFeet.size(), 3u);
+    for (std::size_t i = 0; i < barAndFeet.size(); ++i) {
+        SCOPED_TRACE("zebra " + std::to_string(i));
+        const auto [bar, feet] = barAndFeet[i];
+        EXPECT_GT(bar.y, feet.y) << "the bar is below its animal";
+        for (std::size_t j = 0; j < barAndFeet.size(); ++j) {
+            if (j != i) {
+                EXPECT_LT(std::abs(bar.x - feet.x), std::abs(bar.x - barAndFeet[j].second.x))
+                    << "the bar is nearer to zebra " << j;
+            }
+        }
+    }
 }
 
 } // namespace
