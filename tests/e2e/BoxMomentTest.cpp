@@ -1,6 +1,7 @@
 // The moment a box opens, played on the real scene: what the banner says and how the opened box
 // leaves room around the animal and its Claim.
 
+#include "Screenshot.h"
 #include "engine/Button.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
@@ -75,10 +76,12 @@ struct Landing {
     bool pulsed = false;
 };
 
-// Runs frames until the icon has flown and landed, or `seconds` have passed.
+// Runs frames until the icon has flown and landed, or `seconds` have passed. A `picture` name keeps
+// a screenshot of the icon a sixth of a second into its flight.
 Landing FollowFlight(zoo::GameSession& session, const std::string& icon, const std::string& counter,
-                     float seconds) {
+                     float seconds, const std::string& picture = "") {
     Landing landing;
+    int framesInAir = 0;
     engine::GameObject& flying = Named(session, icon);
     engine::GameObject& target = Named(session, counter);
     for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
@@ -88,6 +91,9 @@ Landing FollowFlight(zoo::GameSession& session, const std::string& icon, const s
             const engine::Vector2 at = flying.GetComponent<engine::RectTransform>()->ScreenRect().Center();
             const engine::Vector2 to = target.GetComponent<engine::RectTransform>()->ScreenRect().Center();
             landing.distance = std::hypot(at.x - to.x, at.y - to.y);
+            if (++framesInAir == 10 && !picture.empty()) {
+                zoo::test::KeepScreenshot(session, picture);
+            }
         } else if (landing.flew) {
             landing.pulsed = target.GetComponent<engine::FeedbackEffect>()->IsPlaying();
             break;
@@ -117,7 +123,7 @@ TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
     Tap(session, "box");
     session.Runner().RunFor(2);
     Tap(session, "claim");
-    const Landing can = FollowFlight(session, "FlyingCan", "FoodIcon", 2);
+    const Landing can = FollowFlight(session, "FlyingCan", "FoodIcon", 2, "claim-flies-to-counter");
     EXPECT_TRUE(can.flew);
     EXPECT_LT(can.distance, 12) << "the can lands on the food counter";
     EXPECT_TRUE(can.pulsed);
@@ -223,6 +229,62 @@ TEST(BoxMoment, TheCompletionCardsCelebrateWithMovingConfettiAndOneBigButton) {
         EXPECT_GE(big.height, 80);
         popup->Hide(true);
         session.Runner().RunFor(1);
+    }
+}
+
+// Filling an enclosure in play: the third animal's claim brings the celebration card.
+TEST(BoxMoment, TheThirdAnimalOfAnEnclosureBringsItsCelebration) {
+    GameDriver driver(SourceTree);
+    // Two of every animal on the first island, and food in stock: the next animal fills its enclosure.
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        game.CurrentFoodCount = 3;
+        for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+            enclosure->AddAnimal();
+            enclosure->AddAnimal();
+        }
+    });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(2);
+
+    bool celebrated = false;
+    for (int box = 0; box < 20 && !celebrated; ++box) {
+        Tap(session, "box");
+        session.Runner().RunFor(2);
+        const bool animal = !Named(session, "WatchButton").ActiveInHierarchy();
+        Tap(session, "claim");
+        for (int frame = 0; frame < 4 * 60 && !celebrated; ++frame) {
+            session.Runner().RunFrame();
+            celebrated = session.Query("popup", {"EnclosureCompleted"}) == "visible";
+        }
+        if (animal && !celebrated) {
+            Tap(session, "leave");
+            session.Runner().RunFor(2);
+        }
+    }
+    ASSERT_TRUE(celebrated) << "no enclosure was filled";
+    session.Runner().RunFor(0.8f);
+    zoo::test::KeepScreenshot(session, "enclosure-completed");
+
+    // The card holds its title, picture, two-line name, count, line and button apart.
+    engine::GameObject& card =
+        Named(session, "EnclosureCompleted").GetTransform().FindDeep("Card")->GetGameObject();
+    const engine::Rect outline = card.GetComponent<engine::RectTransform>()->ScreenRect();
+    std::vector<engine::GameObject*> parts;
+    for (engine::Transform* child : card.GetTransform().Children()) {
+        if (child->GetGameObject().Name() != "Confetti") {
+            parts.push_back(&child->GetGameObject());
+        }
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const engine::Rect a = parts[i]->GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_TRUE(a.y >= outline.y && a.y + a.height <= outline.y + outline.height)
+            << parts[i]->Name() << " leaves the card";
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            EXPECT_FALSE(Overlap(a, parts[j]->GetComponent<engine::RectTransform>()->ScreenRect()))
+                << parts[i]->Name() << " runs into " << parts[j]->Name();
+        }
     }
 }
 

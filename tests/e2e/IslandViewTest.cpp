@@ -1,5 +1,6 @@
 // What the player sees on the island view and its popups, played on the real scene.
 
+#include "Screenshot.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -195,6 +196,7 @@ TEST(IslandView, TheThankYouGiftStandsClearOfItsText) {
 TEST(IslandView, TheFeedingPointerStandsClearOfTheFeedButton) {
     GameDriver driver(ZOO_SOURCE_DIR);
     ASSERT_TRUE(driver.Play("feeding-pointer.script"));
+    zoo::test::KeepScreenshot(driver.Session(), "feeding-lesson-pointer");
     const zoo::GameScene& scene = driver.Session().Scene();
     // The arrow on screen, wherever the pointer has moved.
     const engine::Transform* found = nullptr;

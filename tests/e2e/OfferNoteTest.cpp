@@ -1,6 +1,7 @@
 // What the player is told after opening an offer, played on the real scene: the wall's note and the
 // countdown beside "More Boxes", and the note when the page could not be opened.
 
+#include "Screenshot.h"
 #include "engine/AddressOpener.h"
 #include "engine/Application.h"
 #include "engine/GameObject.h"
@@ -50,6 +51,7 @@ TEST(OfferNote, AnOpenedOfferSaysWhenItsBoxesComeAndCountsDownBesideMoreBoxes) {
     EXPECT_EQ(Shown(session, "RewardTimerText"), "(hidden)") << "no reward pending yet";
 
     ASSERT_TRUE(driver.Play("offer-note.script"));
+    zoo::test::KeepScreenshot(session, "offer-note");
     // One second of frames after the tap.
     EXPECT_EQ(Shown(session, "NoteText"), "Come back in 4:59 for 30 boxes");
     EXPECT_EQ(Shown(session, "RewardTimerText"), "+30 boxes in 4:59");

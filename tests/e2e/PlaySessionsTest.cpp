@@ -1,3 +1,4 @@
+#include "Screenshot.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/TextLabel.h"
@@ -150,6 +151,7 @@ TEST(PlaySessions, TheLastBoxBringsTheCountdownAndEightHoursBringFiveBoxes) {
                          snapshot.fillUpTime = refill;
                      });
     ASSERT_TRUE(driver.Play("out-of-boxes.script"));
+    zoo::test::KeepScreenshot(driver.Session(), "out-of-boxes");
 
     // The popup and the box overlay count down to the refill (the script took seconds of it).
     const auto* view = driver.Session().Scene().Scene().FindObjectOfType<zoo::NoBoxesView>();

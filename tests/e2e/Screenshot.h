@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Scene.h"
+#include "render/OffscreenRenderer.h"
+#include "scene/GameScene.h"
+#include "session/GameSession.h"
+
+#include <filesystem>
+#include <string>
+
+namespace zoo::test {
+
+// Keeps what the session shows right now as NAME.png beside the window-size pictures in the build
+// folder, so a moment of play can be looked at after the run.
+inline void KeepScreenshot(GameSession& session, const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(ZOO_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    render::OffscreenRenderer(session.Options().width, session.Options().height)
+        .WritePng(session.Scene().Scene(), folder / (name + ".png"));
+}
+
+} // namespace zoo::test
