@@ -35,12 +35,7 @@ using zoo::test::GameDriver;
 const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
 
 void Tap(zoo::GameSession& session, const std::string& target) {
-    const auto located = session.Locate(target);
-    ASSERT_TRUE(located.point) << target << ": " << located.problem;
-    session.Press(*located.point);
-    session.Runner().RunFrame();
-    session.Release(*located.point);
-    session.Runner().RunFrame();
+    zoo::test::TapTarget(session, target);
 }
 
 engine::GameObject& Named(zoo::GameSession& session, const std::string& name) {

@@ -48,12 +48,7 @@ void FillIslands(GameData& game, int islandCount) {
 
 // A finger on a target's point, as scripted play taps it.
 void Tap(zoo::GameSession& session, const std::string& target) {
-    const auto located = session.Locate(target);
-    ASSERT_TRUE(located.point) << target << ": " << located.problem;
-    session.Press(*located.point);
-    session.Runner().RunFrame();
-    session.Release(*located.point);
-    session.Runner().RunFrame();
+    zoo::test::TapTarget(session, target);
 }
 
 engine::Popup& LivePopup(const std::string& name) {

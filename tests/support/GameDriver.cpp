@@ -166,6 +166,15 @@ std::string GameDriver::PlayerLog() const {
     return engine::ReadWholeFile(dataFolder / "player.log");
 }
 
+void TapTarget(GameSession& session, const std::string& target) {
+    const auto located = session.Locate(target);
+    ASSERT_TRUE(located.point) << target << ": " << located.problem;
+    session.Press(*located.point);
+    session.Runner().RunFrame();
+    session.Release(*located.point);
+    session.Runner().RunFrame();
+}
+
 const sEnclosureData& SavedEnclosure(const sGameData& saved, AnimalKind kind) {
     for (const auto& [key, enclosure] : saved.enclosures) {
         if (key == kind) {

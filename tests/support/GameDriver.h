@@ -98,6 +98,10 @@ private:
     std::unique_ptr<GameSession> session;
 };
 
+// A finger pressed on a scripted-play target's point and lifted on the next frame, through the input
+// path, as scripted play taps it; fails the test when the target is not on screen.
+void TapTarget(GameSession& session, const std::string& target);
+
 // The saved enclosure of a species; throws when the save has none.
 const sEnclosureData& SavedEnclosure(const sGameData& saved, AnimalKind kind);
 
