@@ -72,8 +72,11 @@ TEST(MonoFormatter, ReadsAndRewritesWhatTheCodecWrites) {
     const fs::path folder = fs::temp_directory_path() / ("zoo-mono-test-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path program = folder / "ZooSave.exe";
-    const fs::path source = fs::path(ZOO_SOURCE_DIR) / "tests" / "state" / "mono" / "ZooSaveCheck.cs";
-    ASSERT_EQ(std::system(("mcs -nologo -out:" + Quoted(program) + " " + Quoted(source)).c_str()), 0);
+    const fs::path sources = fs::path(ZOO_SOURCE_DIR) / "tests" / "state" / "mono";
+    ASSERT_EQ(std::system(("mcs -nologo -out:" + Quoted(program) + " " + Quoted(sources / "SaveTypes.cs") +
+                           " " + Quoted(sources / "ZooSaveCheck.cs"))
+                              .c_str()),
+              0);
 
     const auto snapshots = Snapshots();
     std::string files;

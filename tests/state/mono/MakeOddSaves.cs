@@ -1,8 +1,8 @@
 // Writes the saves of tests/fixtures/saves with the .NET BinaryFormatter (Mono): games that the
 // formatter reads without complaint but that hold what a careful reader might refuse. Build twice,
 // each time as ZooSave.exe so the snapshot types carry the game's library name:
-//   mcs -out:ZooSave.exe MakeOddSaves.cs                 the game's own snapshot types
-//   mcs -define:LATER -out:ZooSave.exe MakeOddSaves.cs   a later version with a few more members
+//   mcs -out:ZooSave.exe SaveTypes.cs MakeOddSaves.cs                 the game's own snapshot types
+//   mcs -define:LATER -out:ZooSave.exe SaveTypes.cs MakeOddSaves.cs   a later version with more members
 // and run each with the folder to write to. ZooSaveCheck.exe then gives each file's .json.
 using System;
 using System.Collections.Generic;
@@ -10,40 +10,6 @@ using System.IO;
 using System.Reflection;
 using System.Runtime.Serialization.Formatters;
 using System.Runtime.Serialization.Formatters.Binary;
-
-[Serializable]
-public enum AnimalKind { Zebra, Elephant, Goat, Hippo, Alpaca, Bear, Flamingo, Giraffe, Kangaroo, Lion, Monkey, Rhino, Turtle, Tiger }
-
-[Serializable]
-public struct sEnclosureData {
-    public int animalIndex;
-    public AnimalKind animalKind;
-    public HashSet<int> enclosedAnimals;
-    public int maxNumAnimals;
-#if LATER
-    public float happiness;
-#endif
-    public DateTime[] animalLifeExpiration;
-    public bool[] deadAnimalTrackSent;
-}
-
-[Serializable]
-public class sGameData {
-    public bool waitingReward;
-    public DateTime rewardOnTime;
-    public DateTime fillUpTime;
-    public int remainingBoxes;
-#if LATER
-    public int gems;
-#endif
-    public int currentIslandId;
-    public Dictionary<AnimalKind, sEnclosureData> enclosures;
-    public int tutorialStep;
-    public int foodCount;
-#if LATER
-    public string playerName;
-#endif
-}
 
 static class MakeOddSaves {
     // The moment the session scripts start at: the animals' clocks are set from it.

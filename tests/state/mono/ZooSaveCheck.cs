@@ -1,8 +1,8 @@
 // Reads save files with the .NET BinaryFormatter (Mono), for MonoFormatterTest.
 // For each FILE given: FILE.json gets the snapshot in the dump form of `zoo-save dump`, and
 // FILE.net the same object graph serialized again by the formatter.
-// Build as ZooSave.exe so that the assembly carries the snapshot types' library name; the binder
-// accepts any library name all the same.
+// Build with SaveTypes.cs as ZooSave.exe so that the assembly carries the snapshot types' library
+// name; the binder accepts any library name all the same.
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -12,31 +12,6 @@ using System.Runtime.Serialization;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 using System.Text.RegularExpressions;
-
-[Serializable]
-public enum AnimalKind { Zebra, Elephant, Goat, Hippo, Alpaca, Bear, Flamingo, Giraffe, Kangaroo, Lion, Monkey, Rhino, Turtle, Tiger }
-
-[Serializable]
-public struct sEnclosureData {
-    public int animalIndex;
-    public AnimalKind animalKind;
-    public HashSet<int> enclosedAnimals;
-    public int maxNumAnimals;
-    public DateTime[] animalLifeExpiration;
-    public bool[] deadAnimalTrackSent;
-}
-
-[Serializable]
-public class sGameData {
-    public bool waitingReward;
-    public DateTime rewardOnTime;
-    public DateTime fillUpTime;
-    public int remainingBoxes;
-    public int currentIslandId;
-    public Dictionary<AnimalKind, sEnclosureData> enclosures;
-    public int tutorialStep;
-    public int foodCount;
-}
 
 sealed class AnyLibraryBinder : SerializationBinder {
     static readonly string Own = typeof(sGameData).Assembly.FullName;
