@@ -56,15 +56,8 @@ void BuildHealthCanvas(SceneAssembly& assembly) {
         const ContentNode barLayout = assembly.content.ui["layouts"]["HealthBar"];
         const UiLayout::TextureTable table = assembly.textureTable;
         hud.prefab = engine::Template("HealthBar", [barLayout, table](GameObject& root) {
-            // The template's root is the bar itself: build the layout's children into it.
-            UiLayout::MarkSource(root, barLayout);
-            auto& rect = root.AddComponent<engine::RectTransform>();
-            rect.SetSizeDelta(barLayout["size"].Vector2());
-            root.SetLayer(engine::Layers::UI);
-            const ContentNode children = barLayout["children"];
-            for (std::size_t i = 0; i < children.Size(); ++i) {
-                UiLayout::Build(children.At(i), root.GetTransform(), table);
-            }
+            // The template's root is the bar itself.
+            UiLayout::Apply(barLayout, root, table);
             auto& bar = root.AddComponent<AnimalHUD>();
             bar.image = &UiLayout::RequireComponent<engine::Image>(root, "Fill");
             bar.feedButton = &UiLayout::RequireComponent<engine::Button>(root, "FeedButton");

@@ -158,40 +158,6 @@ const std::map<std::string_view, PopupBinding>& Bindings() {
     return bindings;
 }
 
-// The popup's own rectangle and panel, then the layout's children under it.
-void BuildPopupLayout(GameObject& root, const ContentNode& layout, const UiLayout::TextureTable& textures) {
-    UiLayout::MarkSource(root, layout);
-    root.SetLayer(engine::Layers::UI);
-    auto& rect = root.AddComponent<engine::RectTransform>();
-    if (layout.Bool("stretch", false)) {
-        rect.Stretch();
-    } else {
-        if (const auto anchor = layout.Optional("anchor")) {
-            rect.SetAnchors(anchor->Vector2(), anchor->Vector2());
-        }
-        if (const auto pivot = layout.Optional("pivot")) {
-            rect.SetPivot(pivot->Vector2());
-        }
-        if (const auto position = layout.Optional("position")) {
-            rect.SetAnchoredPosition(position->Vector2());
-        }
-        if (const auto size = layout.Optional("size")) {
-            rect.SetSizeDelta(size->Vector2());
-        }
-    }
-    if (const auto img = layout.Optional("image")) {
-        auto& image = root.AddComponent<engine::Image>();
-        image.SetShape(engine::ImageShape::RoundedRect);
-        image.SetColor((*img)["color"].Color());
-        image.SetCornerRadius(img->AtLeast("radius", 0, 0));
-    }
-    if (const auto children = layout.Optional("children")) {
-        for (std::size_t c = 0; c < children->Size(); ++c) {
-            UiLayout::Build(children->At(c), root.GetTransform(), textures);
-        }
-    }
-}
-
 // Each closing control hides the popup it sits on.
 void CloseFromOwnControls(GameObject& root) {
     for (const char* control : {"close", "ok"}) {
@@ -231,11 +197,7 @@ void BuildPopups(SceneAssembly& assembly) {
         const ContentNode layout = entry["layout"];
         const PopupBinding bound = binding->second;
         auto fill = [layout, bound, context](GameObject& root) {
-            try {
-                BuildPopupLayout(root, layout, context.textures);
-            } catch (const std::invalid_argument& e) {
-                layout.Fail(e.what());
-            }
+            UiLayout::Apply(layout, root, context.textures);
             if (bound.bind) {
                 bound.bind(root, context);
             }

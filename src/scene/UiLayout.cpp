@@ -102,10 +102,22 @@ engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& 
     }
 }
 
+void UiLayout::Apply(const ContentNode& node, engine::GameObject& object, const TextureTable& textures) {
+    try {
+        ApplyNode(node, object, textures);
+    } catch (const std::invalid_argument& e) {
+        node.Fail(e.what());
+    }
+}
+
 engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transform& parent,
                                         const TextureTable& textures) {
-    engine::Scene& scene = parent.GetScene();
-    engine::GameObject& object = scene.CreateGameObject(node["name"].String(), &parent);
+    engine::GameObject& object = parent.GetScene().CreateGameObject(node["name"].String(), &parent);
+    ApplyNode(node, object, textures);
+    return object;
+}
+
+void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures) {
     object.SetLayer(engine::Layers::UI);
     auto& rect = object.AddComponent<engine::RectTransform>();
     if (node.Bool("stretch", false)) {
@@ -200,7 +212,6 @@ engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transfo
         object.SetActive(false);
     }
     MarkSource(object, node);
-    return object;
 }
 
 engine::GameObject& UiLayout::Require(engine::GameObject& root, const std::string& name) {

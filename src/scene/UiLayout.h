@@ -29,6 +29,8 @@ public:
 
     static engine::GameObject& Build(const ContentNode& node, engine::Transform& parent,
                                      const TextureTable& textures = {});
+    // The same onto an object made elsewhere (a template's root); the node's "name" is not used.
+    static void Apply(const ContentNode& node, engine::GameObject& object, const TextureTable& textures = {});
     // Remembers which layout `root` was built from, so that a missing control names its file and field.
     static void MarkSource(engine::GameObject& root, const ContentNode& node);
 
@@ -40,6 +42,7 @@ public:
 private:
     static engine::GameObject& BuildNode(const ContentNode& node, engine::Transform& parent,
                                          const TextureTable& textures);
+    static void ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures);
     [[noreturn]] static void FailLayout(const engine::GameObject& root, const std::string& problem);
 };
 
