@@ -1,34 +1,26 @@
 #include "popups/IslandCompleteView.h"
 
 #include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
-
-#include <string>
-#include <string_view>
 
 namespace zoo {
 
 namespace {
 
-// Shows one wording of a pair and hides the other.
-void Choose(const engine::GameObject& root, std::string_view usual, std::string_view lastIsland, bool last) {
-    engine::Transform* usualText = root.GetTransform().FindDeep(usual);
-    engine::Transform* lastText = root.GetTransform().FindDeep(lastIsland);
-    if (usualText == nullptr || lastText == nullptr) {
-        engine::Log::Warning("popup \"IslandCompleted\" needs both \"" + std::string(usual) + "\" and \"" +
-                             std::string(lastIsland) + "\" to word the last island");
-        return;
+void Choose(const engine::Ref<engine::GameObject>& usual, const engine::Ref<engine::GameObject>& lastIsland,
+            bool last) {
+    if (usual) {
+        usual->SetActive(!last);
     }
-    usualText->GetGameObject().SetActive(!last);
-    lastText->GetGameObject().SetActive(last);
+    if (lastIsland) {
+        lastIsland->SetActive(last);
+    }
 }
 
 } // namespace
 
 void IslandCompleteView::SetLastIsland(bool last) {
-    Choose(GetGameObject(), "Body", "BodyLastIsland", last);
-    Choose(button ? button->GetGameObject() : GetGameObject(), "Label", "LabelLastIsland", last);
+    Choose(body, bodyLastIsland, last);
+    Choose(label, labelLastIsland, last);
 }
 
 } // namespace zoo

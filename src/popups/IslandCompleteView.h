@@ -10,10 +10,14 @@ namespace zoo {
 class IslandCompleteView : public engine::Component {
 public:
     engine::Ref<engine::Button> button;
+    // The two wordings of the body and of the button's label: for an island with another after it,
+    // and for the last island.
+    engine::Ref<engine::GameObject> body;
+    engine::Ref<engine::GameObject> bodyLastIsland;
+    engine::Ref<engine::GameObject> label;
+    engine::Ref<engine::GameObject> labelLastIsland;
 
-    // Shows the body and button texts for the last island ("BodyLastIsland", "LabelLastIsland") or for
-    // one with another after it ("Body", "Label" of the button). A layout without one of a pair keeps
-    // that part as it is, with a warning naming what it lacks.
+    // Shows the wordings for the last island or for one with another after it.
     void SetLastIsland(bool last);
 };
 

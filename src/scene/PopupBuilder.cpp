@@ -98,11 +98,17 @@ void BindIslandCompleted(GameObject& root, const PopupContext&) {
         twinkle.SetFrequency(name[1] == '2' ? 1.1f : 0.8f);
         twinkle.SetPlayOnEnable(true);
     }
-    root.AddComponent<IslandCompleteView>().button = &In<engine::Button>(root, "next");
+    auto& view = root.AddComponent<IslandCompleteView>();
+    GameObject& next = In<engine::Button>(root, "next").GetGameObject();
+    view.button = next.GetComponent<engine::Button>();
+    view.body = &UiLayout::Require(root, "Body");
+    view.bodyLastIsland = &UiLayout::Require(root, "BodyLastIsland");
+    view.label = &UiLayout::Require(next, "Label");
+    view.labelLastIsland = &UiLayout::Require(next, "LabelLastIsland");
 }
 
 void BindBoxesReward(GameObject& root, const PopupContext&) {
-    root.AddComponent<BoxesRewardView>();
+    root.AddComponent<BoxesRewardView>().body = &In<engine::TextLabel>(root, "Body");
 }
 
 void BindOfferWall(GameObject& root, const PopupContext& context) {

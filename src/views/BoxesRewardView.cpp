@@ -2,11 +2,9 @@
 
 #include "engine/Format.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
 #include "engine/TextLabel.h"
-#include "engine/Transform.h"
 
 #include <stdexcept>
 
@@ -17,20 +15,18 @@ void BoxesRewardView::ShowReward(int added) {
     if (popup == nullptr) {
         throw std::logic_error("the popup catalogue has no popup \"BoxesReward\"");
     }
-    if (auto* view = popup->GetGameObject().GetComponentInChildren<BoxesRewardView>(true)) {
-        view->SetAddedBoxes(added);
-    } else {
-        engine::Log::Warning("popup \"BoxesReward\" carries no BoxesRewardView to tell the boxes added");
+    auto* view = popup->GetGameObject().GetComponentInChildren<BoxesRewardView>(true);
+    if (view == nullptr) {
+        throw std::logic_error("the popup \"BoxesReward\" has no BoxesRewardView");
     }
+    view->SetAddedBoxes(added);
     popup->Show(false);
 }
 
 void BoxesRewardView::SetAddedBoxes(int added) {
-    engine::Transform* body = GetGameObject().GetTransform().FindDeep("Body");
-    auto* label = body ? body->GetGameObject().GetComponent<engine::TextLabel>() : nullptr;
+    engine::TextLabel* label = body.Get();
     if (label == nullptr) {
-        engine::Log::Warning("popup \"BoxesReward\" has no text label \"Body\" to tell the boxes added");
-        return;
+        throw std::logic_error("BoxesRewardView \"" + GetGameObject().Name() + "\" has no body");
     }
     if (added <= 0) {
         label->SetText("Your stock of boxes is already full.");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/TextLabel.h"
 
 namespace zoo {
 
@@ -8,11 +10,13 @@ namespace zoo {
 // cap may make fewer than promised.
 class BoxesRewardView : public engine::Component {
 public:
+    // The text that tells the boxes added.
+    engine::Ref<engine::TextLabel> body;
+
     // Shows the popup (animated) saying that `added` boxes came in. Throws std::logic_error when the
-    // catalogue has no "BoxesReward" popup; a popup without this view is shown as it is, with a warning.
+    // catalogue has no "BoxesReward" popup or the popup has no BoxesRewardView.
     static void ShowReward(int added);
 
-    // Writes the body label ("Body"); a popup without one keeps its text, with a warning.
     void SetAddedBoxes(int added);
 };
 
