@@ -6,6 +6,7 @@
 #include "engine/SettableClock.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 #include "platform/MemoryAnalyticsSink.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +35,6 @@ using platform::MemoryAnalyticsSink;
 class AnalyticsServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zoo-analytics-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         engine::Clock::SetCurrent(&clock);
         AnalyticsService::Initialize();
     }
@@ -45,13 +43,13 @@ protected:
         AnalyticsService::Initialize();
         engine::Clock::SetCurrent(nullptr);
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(folder);
     }
 
     std::string FileText() const { return engine::ReadWholeFile(folder / "analytics.jsonl"); }
 
     engine::SettableClock clock{DateTime(2026, 12, 20, 10, 0, 0, 0, DateTimeKind::Utc)};
-    std::filesystem::path folder;
+    zoo::test::TempFolder temp{"zoo-analytics"};
+    const std::filesystem::path& folder = temp.path;
 };
 
 TEST_F(AnalyticsServiceTest, AppendsOneJsonObjectALineToTheDataFolder) {
