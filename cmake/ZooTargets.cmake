@@ -3,6 +3,11 @@
 # Warnings are errors in our own code only.
 function(zoo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+    # The browser build's compiler (clang 14) has coroutines only through std::experimental, which
+    # it reports as deprecated at every co_await.
+    if(EMSCRIPTEN)
+        target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
+    endif()
     # GCC 12 reports std::string concatenation inlined by the optimiser as overlapping copies (a known
     # false positive inside the standard library); unoptimised builds keep the warning.
     string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-std::coroutine_handle<>
-Coroutine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+coro::coroutine_handle<>
+Coroutine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
         return p.continuation;
@@ -16,10 +16,10 @@ Coroutine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promi
     if (p.task) {
         p.task->finished = true;
     }
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
-std::coroutine_handle<> Coroutine::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Coroutine::await_suspend(Handle parent) noexcept {
     handle.promise().continuation = parent;
     handle.promise().task = parent.promise().task;
     return handle;

@@ -1,11 +1,28 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+// The standard library of the browser build (libc++ 14) has the coroutine types only under
+// std::experimental; the engine names them through one namespace either way.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::noop_coroutine;
+using std::suspend_always;
+} // namespace engine::coro
+#else
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+} // namespace engine::coro
+#endif
 
 namespace engine {
 
@@ -20,22 +37,22 @@ struct CoroutineTask;
 class [[nodiscard]] Coroutine {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;
+        coro::coroutine_handle<> continuation;
         CoroutineTask* task = nullptr;
         std::exception_ptr error;
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Coroutine() = default;
     Coroutine(Coroutine&& other) noexcept : handle(std::exchange(other.handle, {})) {}
@@ -53,7 +70,7 @@ public:
 
     // Awaiting a sequence from inside another one.
     bool await_ready() const noexcept { return IsDone(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();
 
 private:
@@ -88,7 +105,7 @@ struct NextFrame {
 struct CoroutineTask {
     Component* owner = nullptr;
     Coroutine root;
-    std::coroutine_handle<> resumePoint;
+    coro::coroutine_handle<> resumePoint;
     double wakeTime = 0;
     std::int64_t wakeFrame = 0;
     bool finished = false;

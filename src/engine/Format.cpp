@@ -1,5 +1,7 @@
 #include "engine/Format.h"
 
+#include "engine/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -36,14 +38,9 @@ struct DecimalDigits {
 
 // significantDigits 0 asks for the shortest round-trip digits; otherwise correctly rounded ones.
 template <typename T> DecimalDigits ToDecimalDigits(T magnitude, int significantDigits) {
-    char buffer[64];
-    const std::to_chars_result written =
-        significantDigits == 0
-            ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific)
-            : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                            significantDigits - 1);
+    const std::string written = ScientificText(magnitude, significantDigits - 1);
     // The text is d[.ddd]e±XX.
-    const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::string_view text(written);
     const std::size_t e = text.find('e');
     DecimalDigits result;
     for (const char c : text.substr(0, e)) {

@@ -1,5 +1,6 @@
 #include "engine/Json.h"
 
+#include "engine/NumberText.h"
 #include "engine/Utf8.h"
 
 #include <algorithm>
@@ -315,12 +316,11 @@ private:
             }
             // Beyond 64 bits: fall through and keep it as a double.
         }
-        double d = 0;
-        const auto [end, error] = std::from_chars(first, last, d);
-        if (error != std::errc() || end != last) {
+        const auto d = ParseDouble(std::string_view(first, static_cast<std::size_t>(last - first)));
+        if (!d) {
             FailAt(start, "number out of range");
         }
-        return Json(d);
+        return Json(*d);
     }
 
     std::string_view text;
@@ -441,9 +441,7 @@ void Json::DumpTo(std::string& out, JsonFormat format, InvalidUtf8 invalid, int 
         if (!std::isfinite(d)) {
             throw JsonError("JSON cannot express a non-finite number");
         }
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
-        std::string text(buffer, result.ptr);
+        std::string text = ShortestText(d);
         // Keep it a double when read back.
         if (text.find_first_of(".eE") == std::string::npos) {
             text += ".0";

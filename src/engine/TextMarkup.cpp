@@ -1,6 +1,7 @@
 #include "engine/TextMarkup.h"
 
-#include <charconv>
+#include "engine/NumberText.h"
+
 #include <cmath>
 #include <optional>
 
@@ -8,10 +9,8 @@ namespace engine {
 
 namespace {
 std::optional<float> ParseSize(std::string_view value) {
-    float size = 0;
-    const char* end = value.data() + value.size();
-    auto [ptr, error] = std::from_chars(value.data(), end, size);
-    if (error != std::errc() || ptr != end || !std::isfinite(size) || size <= 0) {
+    const auto size = ParseFloat(value);
+    if (!size || *size <= 0) {
         return std::nullopt;
     }
     return size;

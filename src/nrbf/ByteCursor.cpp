@@ -3,7 +3,6 @@
 #include "engine/Utf8.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace nrbf {
 
@@ -71,7 +70,7 @@ nrbf::Primitive ByteCursor::Primitive(PrimitiveType type, Label what) {
         return nrbf::Primitive::Decimal(std::move(text));
     }
     case PrimitiveType::Double:
-        return nrbf::Primitive::Double(std::bit_cast<double>(Little(8, what)));
+        return nrbf::Primitive::Double(BitCast<double>(Little(8, what)));
     case PrimitiveType::Int16:
         return nrbf::Primitive::Int16(static_cast<std::int16_t>(Little(2, what)));
     case PrimitiveType::Int32:
@@ -79,7 +78,7 @@ nrbf::Primitive ByteCursor::Primitive(PrimitiveType type, Label what) {
     case PrimitiveType::Int64:
         return nrbf::Primitive::Int64(static_cast<std::int64_t>(Little(8, what)));
     case PrimitiveType::Single:
-        return nrbf::Primitive::Single(std::bit_cast<float>(static_cast<std::uint32_t>(Little(4, what))));
+        return nrbf::Primitive::Single(BitCast<float>(static_cast<std::uint32_t>(Little(4, what))));
     case PrimitiveType::TimeSpan:
         return nrbf::Primitive::TimeSpan(static_cast<std::int64_t>(Little(8, what)));
     case PrimitiveType::DateTime: {

@@ -1,6 +1,5 @@
 #include "nrbf/Primitive.h"
 
-#include <bit>
 #include <stdexcept>
 #include <utility>
 
@@ -31,7 +30,7 @@ Primitive Primitive::Decimal(std::string text) {
 }
 
 Primitive Primitive::Double(double value) {
-    return Primitive(PrimitiveType::Double, std::bit_cast<std::uint64_t>(value));
+    return Primitive(PrimitiveType::Double, BitCast<std::uint64_t>(value));
 }
 
 Primitive Primitive::Int16(std::int16_t value) {
@@ -51,7 +50,7 @@ Primitive Primitive::SByte(std::int8_t value) {
 }
 
 Primitive Primitive::Single(float value) {
-    return Primitive(PrimitiveType::Single, std::bit_cast<std::uint32_t>(value));
+    return Primitive(PrimitiveType::Single, BitCast<std::uint32_t>(value));
 }
 
 Primitive Primitive::TimeSpan(std::int64_t ticks) {
@@ -106,7 +105,7 @@ const std::string& Primitive::AsDecimal() const {
 
 double Primitive::AsDouble() const {
     Expect(PrimitiveType::Double);
-    return std::bit_cast<double>(bits);
+    return BitCast<double>(bits);
 }
 
 std::int16_t Primitive::AsInt16() const {
@@ -131,7 +130,7 @@ std::int8_t Primitive::AsSByte() const {
 
 float Primitive::AsSingle() const {
     Expect(PrimitiveType::Single);
-    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    return BitCast<float>(static_cast<std::uint32_t>(bits));
 }
 
 std::int64_t Primitive::AsTimeSpanTicks() const {
@@ -170,10 +169,10 @@ std::string Primitive::Describe() const {
         out += text;
         break;
     case PrimitiveType::Double:
-        out += std::to_string(std::bit_cast<double>(bits));
+        out += std::to_string(BitCast<double>(bits));
         break;
     case PrimitiveType::Single:
-        out += std::to_string(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+        out += std::to_string(BitCast<float>(static_cast<std::uint32_t>(bits)));
         break;
     case PrimitiveType::Int16:
         out += std::to_string(static_cast<std::int16_t>(bits));

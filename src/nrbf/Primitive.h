@@ -3,9 +3,21 @@
 #include "nrbf/Types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace nrbf {
+
+// The bits of one type read as another of the same size: std::bit_cast, which the browser build's
+// standard library lacks.
+template <typename To, typename From> To BitCast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+                  std::is_trivially_copyable_v<From>);
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // One primitive value with its MS-NRBF type. The factories reject values the format cannot hold
 // (std::invalid_argument); the accessors throw std::logic_error when asked for another type.

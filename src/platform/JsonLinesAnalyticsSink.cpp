@@ -3,8 +3,8 @@
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <unistd.h>
@@ -20,9 +20,7 @@ void AppendJsonNumber(std::string& out, float value) {
         out += "null";
         return;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out += engine::ShortestText(value);
 }
 
 } // namespace

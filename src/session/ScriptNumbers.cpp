@@ -1,5 +1,7 @@
 #include "session/ScriptNumbers.h"
 
+#include "engine/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -43,9 +45,8 @@ std::optional<double> ParseDecimal(std::string_view text) {
         (point != std::string_view::npos && !AllDigits(digits.substr(point + 1)))) {
         return std::nullopt;
     }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    const auto value = engine::ParseDouble(text);
+    if (!value) {
         return std::nullopt;
     }
     return value;
