@@ -23,10 +23,13 @@ EM_JS(int, zoo_audio_open, (), {
     } catch (e) {
         return 0;
     }
+    // A resume overtaken by closing, or refused, leaves the context as it was: nothing to report.
+    var quietly = function(promise) { if (promise) { promise.catch(function() {}); } };
     var master = ctx.createGain();
     master.connect(ctx.destination);
     Module.zooAudioMixer = {ctx: ctx, master: master, buffers: [], voices: [], music: null,
-                            musicSource: null, musicOffset: 0, musicStarted: 0, pausedByPage: false};
+                            musicSource: null, musicOffset: 0, musicStarted: 0, pausedByPage: false,
+                            quietly: quietly};
     hook.state = function() { return ctx.state; };
     // A context may only start inside a user gesture; these stay for the page's life and wake
     // whichever mixer is current, unless the page itself put it to sleep.
@@ -35,7 +38,7 @@ EM_JS(int, zoo_audio_open, (), {
         var wake = function() {
             var m = Module.zooAudioMixer;
             if (m && !m.pausedByPage && m.ctx.state !== "running" && m.ctx.state !== "closed") {
-                m.ctx.resume();
+                m.quietly(m.ctx.resume());
             }
         };
         ["pointerdown", "touchend", "keydown"].forEach(function(type) {
@@ -123,11 +126,11 @@ EM_JS(void, zoo_audio_page_hidden, (int hidden), {
     if (hidden) {
         if (m.ctx.state === "running") {
             m.pausedByPage = true;
-            m.ctx.suspend();
+            m.quietly(m.ctx.suspend());
         }
     } else if (m.pausedByPage) {
         m.pausedByPage = false;
-        m.ctx.resume();
+        m.quietly(m.ctx.resume());
     }
 });
 
@@ -137,7 +140,7 @@ EM_JS(void, zoo_audio_close, (), {
         m.musicSource.stop();
     }
     m.voices.forEach(function(source) { source.stop(); });
-    m.ctx.close();
+    m.quietly(m.ctx.close());
     delete Module.zooAudioMixer;
 });
 
