@@ -128,9 +128,15 @@ async function waitForStart(page) {
   return firstFrame;
 }
 
-// Waits until the target is on screen, then taps it there by touch or by mouse.
+// Waits until the target has been on screen for 1.5 s, then taps it there by touch or by mouse.
+// Controls fade in, and a tap during the fade is ignored, as the scripted play's waits allow for.
 async function tap(page, target, via) {
-  const point = await poll(`"${target}" never came on screen`, 20, () => call(page, "locate", target));
+  let since = null;
+  const point = await poll(`"${target}" never stayed on screen`, 20, async () => {
+    const answer = await call(page, "locate", target);
+    since = answer.ok ? (since ?? Date.now()) : null;
+    return { ...answer, ok: answer.ok && Date.now() - since >= 1500, why: answer.why ?? "on screen only briefly" };
+  });
   const canvas = await page.$("canvas#game").then((handle) => handle.boundingBox());
   const x = canvas.x + point.x;
   const y = canvas.y + point.y;
@@ -156,9 +162,11 @@ async function passIntro(page) {
     await step(`the ${count} "next" (${via})`, async () => {
       const line = await typedOut(page);
       await tap(page, "next", via);
+      // Taken when the guide starts another line or its "next" goes (the last line stays up).
       await poll("the guide did not move on", 5, async () => {
         const now = await query(page, "dialogue");
-        return { ok: now !== line, why: `still "${now}"` };
+        const next = await call(page, "locate", "next");
+        return { ok: now !== line || !next.ok, why: `still "${now}" with "next" on screen` };
       });
     });
   }
