@@ -1,0 +1,152 @@
+#!/usr/bin/env node
+// Serves the browser build's page folder to this machine only:
+//   node web/serve.mjs [--port N] [--root DIR]
+// Port 0 takes any free port; the address is printed either way. Node's standard library only, so a
+// player needs nothing but Node to run the page.
+import { createReadStream, promises as fs } from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+
+const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+
+// The wasm type matters most: without it the browser refuses to compile the module while it streams.
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".json": "application/json; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+  ".jpg": "image/jpeg",
+  ".ico": "image/x-icon",
+  ".txt": "text/plain; charset=utf-8",
+  ".map": "application/json; charset=utf-8",
+};
+// Pictures are compressed already; gzip would only cost time.
+const stored = new Set([".png", ".jpg", ".ico"]);
+
+function fail(message) {
+  console.error(`serve: ${message}`);
+  process.exit(2);
+}
+
+function parseArguments(argv) {
+  const options = { port: 8080, root: path.join(repository, "build/web/page") };
+  for (let i = 0; i < argv.length; i++) {
+    const value = argv[i + 1];
+    if (argv[i] === "--port") {
+      if (!/^\d+$/.test(value ?? "") || Number(value) > 65535) {
+        fail(`--port wants a number from 0 to 65535, not "${value ?? ""}"`);
+      }
+      options.port = Number(value);
+    } else if (argv[i] === "--root") {
+      if (!value) fail("--root wants a folder");
+      options.root = path.resolve(value);
+    } else {
+      fail(`unknown argument "${argv[i]}" (usage: node web/serve.mjs [--port N] [--root DIR])`);
+    }
+    i++;
+  }
+  return options;
+}
+
+// The file a request path names, or null when it names nothing servable: a ".." segment (encoded or
+// not), a NUL, a folder, or a link that leads out of the root.
+async function resolveFile(root, urlPath) {
+  let decoded;
+  try {
+    decoded = decodeURIComponent(urlPath);
+  } catch {
+    return null;
+  }
+  if (decoded.includes("\0") || decoded.split(/[/\\]/).includes("..")) return null;
+  if (decoded.endsWith("/")) decoded += "index.html";
+  try {
+    const real = await fs.realpath(path.join(root, decoded));
+    if (!real.startsWith(root + path.sep)) return null;
+    const stat = await fs.stat(real);
+    return stat.isFile() ? { file: real, stat } : null;
+  } catch {
+    return null;
+  }
+}
+
+function acceptsGzip(header = "") {
+  return header.split(",").some((part) => {
+    const [name, ...params] = part.trim().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    return name.trim().toLowerCase() === "gzip" && !(q && Number(q.slice(2)) === 0);
+  });
+}
+
+// Compressed bodies are kept per file version, so a reload does not pay for gzip again.
+const gzipped = new Map();
+async function gzipOf(file, stat) {
+  const key = `${stat.mtimeMs}:${stat.size}`;
+  const cached = gzipped.get(file);
+  if (cached?.key === key) return cached.body;
+  const body = zlib.gzipSync(await fs.readFile(file));
+  gzipped.set(file, { key, body });
+  return body;
+}
+
+async function handle(root, request, response) {
+  const reply = (status, text) => {
+    response.writeHead(status, { "Content-Type": "text/plain; charset=utf-8", "Cache-Control": "no-cache" });
+    response.end(request.method === "HEAD" ? undefined : `${text}\n`);
+  };
+  if (request.method !== "GET" && request.method !== "HEAD") {
+    response.setHeader("Allow", "GET, HEAD");
+    return reply(405, "only GET and HEAD");
+  }
+  const found = await resolveFile(root, request.url.split("?")[0]);
+  if (!found) return reply(404, "not found");
+
+  const { file, stat } = found;
+  const extension = path.extname(file).toLowerCase();
+  const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+  const headers = {
+    "Content-Type": types[extension] ?? "application/octet-stream",
+    "Cache-Control": "no-cache",
+    ETag: tag,
+    Vary: "Accept-Encoding",
+  };
+  if (request.headers["if-none-match"] === tag) {
+    response.writeHead(304, headers);
+    return response.end();
+  }
+  if (!stored.has(extension) && acceptsGzip(request.headers["accept-encoding"])) {
+    const body = await gzipOf(file, stat);
+    response.writeHead(200, { ...headers, "Content-Encoding": "gzip", "Content-Length": body.length });
+    return response.end(request.method === "HEAD" ? undefined : body);
+  }
+  response.writeHead(200, { ...headers, "Content-Length": stat.size });
+  if (request.method === "HEAD") return response.end();
+  createReadStream(file).pipe(response);
+}
+
+const options = parseArguments(process.argv.slice(2));
+let root;
+try {
+  root = await fs.realpath(options.root);
+  if (!(await fs.stat(root)).isDirectory()) throw new Error();
+} catch {
+  fail(`no folder at ${options.root} (build the page with: cmake --preset web && cmake --build --preset web)`);
+}
+
+const server = http.createServer((request, response) => {
+  handle(root, request, response).catch((error) => {
+    console.error(`serve: ${request.url}: ${error.message}`);
+    if (!response.headersSent) response.writeHead(500);
+    response.end();
+  });
+});
+server.on("error", (error) => fail(error.message));
+server.listen(options.port, "127.0.0.1", () => {
+  console.log(`serving ${root} at http://127.0.0.1:${server.address().port}/`);
+});

@@ -1,0 +1,327 @@
+#!/usr/bin/env node
+// Plays the browser build in Debian's chromium through the page's test hook (window.zooIsles):
+// passes the intro by real taps, finds the zebra again after a reload from IndexedDB, measures the
+// first frame, the frame time and the download, and keeps screenshots in landscape and portrait.
+//   node web/test/browser-test.mjs [PAGE_DIR] [--out DIR]
+// Exits 1 naming the step on a fault; the speed figures are reported against their goals only.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+import { startServer } from "./server.mjs";
+
+const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const hooks = ["playing", "locate", "query", "measureFrames", "flushed"];
+const landscape = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
+const portrait = { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true };
+
+function parseArguments(argv) {
+  const options = { page: path.join(repository, "build/web/page"), out: path.join(repository, "build/web/screenshots") };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === "--out") {
+      if (!argv[i + 1]) throw new Error("--out wants a folder");
+      options.out = path.resolve(argv[++i]);
+    } else if (argv[i].startsWith("-")) {
+      throw new Error(`unknown option "${argv[i]}" (usage: browser-test.mjs [PAGE_DIR] [--out DIR])`);
+    } else {
+      options.page = path.resolve(argv[i]);
+    }
+  }
+  if (!fs.existsSync(path.join(options.page, "index.html"))) {
+    throw new Error(`no page at ${options.page} (build it: cmake --preset web && cmake --build --preset web)`);
+  }
+  return options;
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    throw new Error("no chromium on PATH (apt-get install chromium, or set CHROMIUM)");
+  }
+}
+
+class StepFailure extends Error {}
+
+// Runs one named step; any fault in it, or a page or console error the game raised meanwhile,
+// fails the test with the step's name.
+const faults = [];
+async function step(name, body) {
+  let result;
+  try {
+    result = await body();
+  } catch (error) {
+    throw new StepFailure(`${name}: ${error.message}`);
+  }
+  if (faults.length) throw new StepFailure(`${name}: the page reported ${faults.join("; ")}`);
+  return result;
+}
+
+async function withLimit(promise, seconds, message) {
+  let timer;
+  const limit = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(message)), seconds * 1000)));
+  try {
+    return await Promise.race([promise, limit]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+async function poll(what, seconds, probe) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  for (;;) {
+    last = await probe();
+    if (last.ok) return last.value;
+    if (Date.now() > end) throw new Error(`${what} within ${seconds} s (last: ${last.why})`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// The hook's answer, or the message of the Error it threw, so that a throw is a value to check.
+function call(page, name, ...args) {
+  return page.evaluate(
+    async (name, args) => {
+      try {
+        return { ok: true, value: await window.zooIsles[name](...args) };
+      } catch (error) {
+        return { ok: false, why: error instanceof Error ? error.message : `a throw of ${String(error)}, not an Error` };
+      }
+    },
+    name,
+    args,
+  );
+}
+
+async function query(page, ...args) {
+  const answer = await call(page, "query", ...args);
+  if (!answer.ok) throw new Error(`query ${args.join(" ")} failed: ${answer.why}`);
+  return answer.value;
+}
+
+async function expectQuery(page, args, wanted) {
+  const value = await query(page, ...args);
+  if (value !== wanted) throw new Error(`query ${args.join(" ")} is "${value}", expected "${wanted}"`);
+}
+
+async function waitForStart(page) {
+  await page.waitForFunction(() => window.zooIsles, { timeout: 20_000 }).catch(() => {
+    throw new Error("the page has no window.zooIsles within 20 s");
+  });
+  const missing = await page.evaluate(
+    (hooks) => [
+      ...(typeof window.zooIsles.firstFrame?.then === "function" ? [] : ["firstFrame (a Promise)"]),
+      ...hooks.filter((name) => typeof window.zooIsles[name] !== "function"),
+    ],
+    hooks,
+  );
+  if (missing.length) throw new Error(`window.zooIsles lacks ${missing.join(", ")}`);
+  const firstFrame = await withLimit(page.evaluate(() => window.zooIsles.firstFrame), 30, "no first frame within 30 s");
+  if (!Number.isFinite(firstFrame)) throw new Error(`firstFrame resolved to ${firstFrame}, not a time`);
+  await poll("playing() never became true", 30, async () => {
+    const playing = await call(page, "playing");
+    return { ok: playing.ok && playing.value === true, why: playing.why ?? `playing() is ${playing.value}` };
+  });
+  return firstFrame;
+}
+
+// Waits until the target has been on screen for 1.5 s, then taps it there by touch or by mouse.
+// Controls fade in, and a tap during the fade is ignored, as the scripted play's waits allow for.
+async function tap(page, target, via) {
+  let since = null;
+  const point = await poll(`"${target}" never stayed on screen`, 20, async () => {
+    const answer = await call(page, "locate", target);
+    since = answer.ok ? (since ?? Date.now()) : null;
+    return { ...answer, ok: answer.ok && Date.now() - since >= 1500, why: answer.why ?? "on screen only briefly" };
+  });
+  const canvas = await page.$("canvas#game").then((handle) => handle.boundingBox());
+  const x = canvas.x + point.x;
+  const y = canvas.y + point.y;
+  if (via === "touch") await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+
+// The guide types its lines out; the "next" tap belongs after the line is whole, which shows as a
+// text that stays the same for half a second.
+async function typedOut(page) {
+  let previous = null;
+  let since = Date.now();
+  return poll("the guide's line never finished typing", 20, async () => {
+    const text = await query(page, "dialogue");
+    if (text !== previous) [previous, since] = [text, Date.now()];
+    return { ok: text !== "" && Date.now() - since >= 500, value: text, why: `"${text}"` };
+  });
+}
+
+async function passIntro(page) {
+  await step("a new game starts the intro", () => expectQuery(page, ["step"], "0"));
+  for (const [count, via] of [["first", "touch"], ["second", "mouse"]]) {
+    await step(`the ${count} "next" (${via})`, async () => {
+      const line = await typedOut(page);
+      await tap(page, "next", via);
+      // Taken when the guide starts another line or its "next" goes (the last line stays up).
+      await poll("the guide did not move on", 5, async () => {
+        const now = await query(page, "dialogue");
+        const next = await call(page, "locate", "next");
+        return { ok: now !== line || !next.ok, why: `still "${now}" with "next" on screen` };
+      });
+    });
+  }
+  await step('opening the first box (touch on "box")', () => tap(page, "box", "touch"));
+  await step('claiming it (mouse on "claim")', async () => {
+    await tap(page, "claim", "mouse");
+    await poll("the zebra never reached its enclosure", 10, async () => {
+      const zebras = await query(page, "animals", "Zebra");
+      return { ok: zebras === "1", why: `animals Zebra is "${zebras}"` };
+    });
+  });
+}
+
+// Every file the page fetched (not the browser's own icon request), with its body size as it came
+// over the wire and unpacked.
+function downloads(page) {
+  return page.evaluate(() =>
+    [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")]
+      .map((entry) => ({ name: new URL(entry.name).pathname, encoded: entry.encodedBodySize, decoded: entry.decodedBodySize }))
+      .filter((file) => file.name !== "/favicon.ico"),
+  );
+}
+
+// Screenshots the canvas after checking that its backing store follows the window at the device
+// pixel ratio, and fails on a picture of one colour.
+async function screenshot(page, viewport, file) {
+  await page.setViewport(viewport);
+  await poll("the canvas did not follow the window", 5, async () => {
+    const size = await page.evaluate(() => {
+      const canvas = document.querySelector("canvas#game");
+      return {
+        backing: `${canvas.width}x${canvas.height}`,
+        wanted: `${Math.round(innerWidth * devicePixelRatio)}x${Math.round(innerHeight * devicePixelRatio)}`,
+      };
+    });
+    return { ok: size.backing === size.wanted, why: `backing ${size.backing}, window × dpr ${size.wanted}` };
+  });
+  // Two frames at the new size before the picture.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const png = await page.$("canvas#game").then((handle) => handle.screenshot({ path: file }));
+  const picture = await page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const pixels = new Uint32Array(context.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer);
+    const counts = new Map();
+    for (const pixel of pixels) counts.set(pixel, (counts.get(pixel) ?? 0) + 1);
+    return { width: bitmap.width, height: bitmap.height, dominant: Math.max(...counts.values()) / pixels.length };
+  }, Buffer.from(png).toString("base64"));
+  const wanted = `${viewport.width * viewport.deviceScaleFactor}x${viewport.height * viewport.deviceScaleFactor}`;
+  if (`${picture.width}x${picture.height}` !== wanted) {
+    throw new Error(`the screenshot is ${picture.width}x${picture.height}, expected ${wanted}`);
+  }
+  if (picture.dominant > 0.99) {
+    throw new Error(`the canvas is blank: one colour covers ${(picture.dominant * 100).toFixed(1)}% of it`);
+  }
+}
+
+async function run(options, cleanup) {
+  const server = await startServer(options.page);
+  cleanup.push(server.stop);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-browser-test-"));
+  cleanup.push(() => fs.rmSync(profile, { recursive: true, force: true }));
+  const browser = await puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    userDataDir: profile,
+    args: [
+      "--headless",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      // Without a GPU, WebGL runs on the software rasteriser, which chromium now wants asked for.
+      "--enable-unsafe-swiftshader",
+      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+    ],
+  });
+  cleanup.push(() => browser.close());
+
+  const page = await browser.newPage();
+  page.on("pageerror", (error) => faults.push(`a page error: ${error.message}`));
+  page.on("console", (message) => {
+    // The browser asks for an icon the page never named; that miss is not the game's.
+    const fromIcon = message.location().url?.endsWith("/favicon.ico");
+    if (message.type() === "error" && !fromIcon) faults.push(`a console error: ${message.text()}`);
+  });
+  await page.setViewport(landscape);
+
+  const firstFrame = await step("loading the page", async () => {
+    await page.goto(server.url, { waitUntil: "load" });
+    return waitForStart(page);
+  });
+  const files = await step("reading what the page downloaded", () => downloads(page));
+  await step("the hook's errors", async () => {
+    for (const [name, args] of [["locate", ["no-such-target"]], ["query", ["no-such-query"]]]) {
+      const answer = await call(page, name, ...args);
+      if (answer.ok) throw new Error(`${name}("${args[0]}") returned ${JSON.stringify(answer.value)} instead of throwing`);
+      if (!answer.why) throw new Error(`${name}("${args[0]}") threw an Error without a message`);
+    }
+  });
+  await passIntro(page);
+  await step("saving to IndexedDB", () =>
+    withLimit(page.evaluate(() => window.zooIsles.flushed()), 10, "flushed() did not resolve within 10 s"),
+  );
+  await step("the zebra after a reload", async () => {
+    await page.reload({ waitUntil: "load" });
+    await waitForStart(page);
+    await expectQuery(page, ["animals", "Zebra"], "1");
+  });
+  const frames = await step("measuring frames on the island view", async () => {
+    const result = await call(page, "measureFrames", 5);
+    if (!result.ok) throw new Error(result.why);
+    const { frames, medianMs, p95Ms } = result.value ?? {};
+    if (!(frames > 0 && Number.isFinite(medianMs) && Number.isFinite(p95Ms))) {
+      throw new Error(`measureFrames(5) gave ${JSON.stringify(result.value)}`);
+    }
+    return result.value;
+  });
+  fs.mkdirSync(options.out, { recursive: true });
+  for (const [name, viewport] of [["landscape", landscape], ["portrait", portrait]]) {
+    const file = path.join(options.out, `${name}.png`);
+    await step(`the ${name} screenshot (${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}x)`, () =>
+      screenshot(page, viewport, file),
+    );
+    console.log(`screenshot: ${file}`);
+  }
+
+  const size = (bytes) => (bytes < 1e6 ? `${(bytes / 1e3).toFixed(1)} kB` : `${(bytes / 1e6).toFixed(1)} MB`);
+  for (const file of files) console.log(`  ${file.name}: ${size(file.encoded)} as served, ${size(file.decoded)} unpacked`);
+  const encoded = files.reduce((sum, file) => sum + file.encoded, 0);
+  console.log(`first frame: ${Math.round(firstFrame)} ms (goal: 1500 ms)`);
+  console.log(
+    `median frame: ${frames.medianMs.toFixed(1)} ms at 1280x720 over 5 s on the island view (goal: 8 ms)` +
+      ` [${frames.frames} frames, p95 ${frames.p95Ms.toFixed(1)} ms]`,
+  );
+  console.log(`download: ${(encoded / 1e6).toFixed(1)} MB compressed (goal: 6 MB)`);
+}
+
+const cleanup = [];
+try {
+  await run(parseArguments(process.argv.slice(2)), cleanup);
+  console.log("browser test: passed");
+} catch (error) {
+  console.error(`browser test: FAILED ${error instanceof StepFailure ? `at ${error.message}` : `: ${error.stack}`}`);
+  process.exitCode = 1;
+} finally {
+  for (const undo of cleanup.reverse()) {
+    try {
+      await undo();
+    } catch (error) {
+      console.error(`browser test: cleaning up: ${error.message}`);
+    }
+  }
+}
