@@ -63,15 +63,22 @@ AddressOpener AddressOpener::Recording() {
     return AddressOpener(AddressOpenerMode::Record, {});
 }
 
+AddressOpener AddressOpener::Handing(std::function<bool(const std::string& address)> handler) {
+    AddressOpener opener(AddressOpenerMode::Hand, {});
+    opener.handler = std::move(handler);
+    return opener;
+}
+
 AddressOpener::AddressOpener(AddressOpener&& other) noexcept
-    : mode(other.mode), program(std::move(other.program)), opened(std::move(other.opened)),
-      running(std::exchange(other.running, {})) {}
+    : mode(other.mode), program(std::move(other.program)), handler(std::move(other.handler)),
+      opened(std::move(other.opened)), running(std::exchange(other.running, {})) {}
 
 AddressOpener& AddressOpener::operator=(AddressOpener&& other) noexcept {
     if (this != &other) {
         Reap(false);
         mode = other.mode;
         program = std::move(other.program);
+        handler = std::move(other.handler);
         opened = std::move(other.opened);
         running = std::exchange(other.running, {});
     }
@@ -132,6 +139,13 @@ bool AddressOpener::Open(std::string_view address) {
         Log::Info("Opening the address " + text + " (not opened in headless play)");
         break;
     case AddressOpenerMode::Record:
+        break;
+    case AddressOpenerMode::Hand:
+        if (!handler || !handler(text)) {
+            Log::Warning("Cannot open the address \"" + text + "\": it was not opened");
+            return false;
+        }
+        Log::Info("Opening the address " + text);
         break;
     }
     opened.push_back(std::move(text));

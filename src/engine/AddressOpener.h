@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@ enum class AddressOpenerMode : std::uint8_t {
     Spawn,  // starts the opener program with the address as its one argument
     Log,    // writes the address to the log (headless play)
     Record, // only records it (tests)
+    Hand,   // hands it to a function of the front end's (the browser opens a new tab)
 };
 
 // Opens a web or store address outside the game. The address never reaches a shell: the opener
@@ -26,6 +28,8 @@ public:
     static AddressOpener Spawning(std::string program = "xdg-open");
     static AddressOpener Logging();
     static AddressOpener Recording();
+    // Gives every accepted address to `handler`, which says whether it was opened.
+    static AddressOpener Handing(std::function<bool(const std::string& address)> handler);
 
     AddressOpener(AddressOpener&& other) noexcept;
     AddressOpener& operator=(AddressOpener&& other) noexcept;
@@ -56,6 +60,7 @@ private:
 
     AddressOpenerMode mode;
     std::string program;
+    std::function<bool(const std::string&)> handler;
     std::vector<std::string> opened;
     std::vector<int> running; // process ids not yet reaped
 };

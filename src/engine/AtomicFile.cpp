@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 FileFaultHook faultHook = nullptr;
 FileOpenFaultHook openFaultHook = nullptr;
+FileWrittenListener writtenListener = nullptr;
 
 // Returns the errno the step should fail with (0: go on).
 int Injected(FileStep step) {
@@ -43,6 +44,10 @@ private:
 
 void SetFileFaultHook(FileFaultHook hook) {
     faultHook = hook;
+}
+
+void SetFileWrittenListener(FileWrittenListener listener) {
+    writtenListener = listener;
 }
 
 void SetFileOpenFaultHook(FileOpenFaultHook hook) {
@@ -100,6 +105,9 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
     Descriptor dir(error ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY));
     if (dir.Get() < 0 || ::fsync(dir.Get()) != 0) {
         Fail(path, "flushing the folder", error ? error : errno);
+    }
+    if (writtenListener) {
+        writtenListener(path);
     }
 }
 

@@ -78,6 +78,11 @@ std::string FileKindName(const std::filesystem::path& path);
 // Makes the folder (and its parents) exist, private to the user (0700) when it is created.
 void EnsurePrivateFolder(const std::filesystem::path& folder);
 
+// Told the path of every file written whole here, once it is in place (the browser build copies its
+// data folder to lasting storage then). Reset with nullptr.
+using FileWrittenListener = void (*)(const std::filesystem::path& path);
+void SetFileWrittenListener(FileWrittenListener listener);
+
 // Test seam: called before each step; throwing from it (or returning an errno value other than 0)
 // makes that step fail as the system call would. A failed Append first writes half of its text, as a
 // disk that fills up in the middle of a line does. Reset with nullptr.

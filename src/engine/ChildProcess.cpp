@@ -16,6 +16,11 @@ int ChildProcess::Spawn(const std::vector<std::string>& arguments, pid_t& pid) {
     if (arguments.empty() || arguments[0].empty()) {
         return EINVAL;
     }
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs: its front end opens addresses and keeps reminders itself.
+    (void)pid;
+    return ENOSYS;
+#else
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -39,6 +44,7 @@ int ChildProcess::Spawn(const std::vector<std::string>& arguments, pid_t& pid) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result;
+#endif
 }
 
 void ChildProcess::Reap(std::vector<int>& running, bool wait) {

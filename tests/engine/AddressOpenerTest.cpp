@@ -123,4 +123,23 @@ TEST(AddressOpener, HeadlessPlayLogsTheAddressAndAMissingProgramIsReported) {
     EXPECT_THROW(AddressOpener::Spawning(""), std::invalid_argument);
 }
 
+TEST(AddressOpener, AHandlerGetsOnlyAcceptedAddressesAndCanRefuse) {
+    std::vector<std::string> handed;
+    bool accept = true;
+    AddressOpener opener = AddressOpener::Handing([&](const std::string& address) {
+        handed.push_back(address);
+        return accept;
+    });
+    LogCapture log;
+    EXPECT_TRUE(opener.Open("https://example.com/a"));
+    EXPECT_FALSE(opener.Open("javascript:alert(1)"));
+    // Moved, as the application takes it, it still hands on.
+    AddressOpener moved = std::move(opener);
+    accept = false;
+    EXPECT_FALSE(moved.Open("https://example.com/b"));
+    EXPECT_EQ(handed, (std::vector<std::string>{"https://example.com/a", "https://example.com/b"}));
+    EXPECT_EQ(moved.Opened(), std::vector<std::string>{"https://example.com/a"});
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "https://example.com/b"));
+}
+
 } // namespace

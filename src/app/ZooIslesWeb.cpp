@@ -1,0 +1,369 @@
+// zoo-isles in a browser: the game on a WebGL canvas, a finger from touch or the mouse, the data
+// folder in the browser's IndexedDB. The page (web/shell.html, web/page.js) mounts that folder and
+// fills it from IndexedDB before this runs, and flushes it back when told.
+
+#include "audio/WebAudio.h"
+#include "engine/Application.h"
+#include "engine/AtomicFile.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SoundBank.h"
+#include "render/FrameRenderer.h"
+#include "render/GlBackend.h"
+#include "render/StbFont.h"
+#include "scene/ContentError.h"
+#include "session/BackOut.h"
+#include "session/GameSession.h"
+#include "state/SaveFile.h"
+
+#include <GLES2/gl2.h>
+#include <algorithm>
+#include <cmath>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* Canvas = "#game";
+
+// The page's side: flushing the data folder, opening a tab, saying that the game cannot run.
+EM_JS(void, RequestFlush, (), { Module.zooFlush(); });
+// The new tab gets no hold on this page (no opener); a blocked pop-up is a failure to open.
+EM_JS(int, OpenInNewTab, (const char* address), {
+    const tab = window.open(UTF8ToString(address), "_blank");
+    if (!tab) {
+        return 0;
+    }
+    tab.opener = null;
+    return 1;
+});
+EM_JS(void, ShowFailure, (const char* message), { Module.zooFail(UTF8ToString(message)); });
+EM_JS(void, TellFirstFrame, (), { Module.zooFirstFrame(); });
+
+void FlushWhenWritten(const std::filesystem::path&) {
+    RequestFlush();
+}
+
+struct WebGame {
+    zoo::GameSession session;
+    render::StbFont font;
+    std::unique_ptr<render::GlBackend> backend;
+    render::FrameRenderer frames;
+    render::FramePlan plan;
+    render::FramePlan shown;
+    std::optional<audio::WebAudio> sound;
+    int width = 0;
+    int height = 0;
+    double cssScale = 1;
+    bool drawn = false;
+    bool fingerDown = false;
+    int touch = -1;
+    // measureFrames: every frame drawn and timed to its end on the GPU side.
+    bool measuring = false;
+    // Per frame drawn while measuring: the whole, and its parts (game step, draw lists, drawing).
+    std::vector<double> frameTimes;
+    std::vector<double> stepTimes;
+    std::vector<double> buildTimes;
+    std::vector<double> drawTimes;
+    std::vector<double> submitTimes;
+    double lastFlush = 0;
+
+    WebGame(zoo::SessionOptions options, const std::string& fontFolder)
+        : session(std::move(options)),
+          font(fontFolder + "/DejaVuSans.ttf", fontFolder + "/DejaVuSans-Bold.ttf"), frames(font) {}
+};
+
+WebGame* game = nullptr;
+
+engine::Vector2 ToScreen(double cssX, double cssY) {
+    // CSS pixels from the canvas's top-left to the picture's pixels, whose y grows upwards.
+    return {static_cast<float>(cssX * game->cssScale),
+            static_cast<float>(game->height - cssY * game->cssScale)};
+}
+
+void Press(double x, double y) {
+    game->session.Press(ToScreen(x, y));
+    game->fingerDown = true;
+}
+void Move(double x, double y) {
+    if (game->fingerDown) {
+        game->session.Move(ToScreen(x, y));
+    }
+}
+void Release(double x, double y) {
+    if (game->fingerDown) {
+        game->session.Release(ToScreen(x, y));
+        game->fingerDown = false;
+    }
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0) {
+        return EM_FALSE;
+    }
+    const double x = e->targetX;
+    const double y = e->targetY;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        Press(x, y);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        Move(x, y);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        Release(x, y);
+    }
+    return EM_TRUE;
+}
+
+// The first finger down is the finger; others are ignored until it lifts.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) {
+            continue;
+        }
+        const double x = t.targetX;
+        const double y = t.targetY;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && game->touch < 0) {
+            game->touch = t.identifier;
+            Press(x, y);
+        } else if (t.identifier == game->touch) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                Move(x, y);
+            } else {
+                Release(x, y);
+                game->touch = -1;
+            }
+        }
+    }
+    // Handled here: no scrolling, zooming or mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+    const std::string key = e->key;
+    if (key == "Escape") {
+        zoo::BackOut(game->session);
+        return EM_TRUE;
+    }
+    if (key == "m" || key == "M") {
+        if (engine::Input* input = engine::Input::Of(game->session.Scene().Scene())) {
+            input->PressKey(engine::Key::M);
+        }
+        return EM_TRUE;
+    }
+    return EM_FALSE;
+}
+
+// Hidden is the application's pause, visible its resume; the folder is flushed on the way out.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    const bool hidden = e->hidden != 0;
+    game->session.Pause(hidden);
+    game->session.Focus(!hidden);
+    if (game->sound) {
+        hidden ? game->sound->Suspend() : game->sound->Resume();
+    }
+    if (hidden) {
+        RequestFlush();
+    }
+    return EM_FALSE;
+}
+
+struct CanvasSize {
+    int width;
+    int height;
+    double ratio;
+};
+
+// The canvas fills the window: its backing store follows the CSS size at the device's pixel ratio.
+CanvasSize MeasureCanvas() {
+    double cssWidth = 0;
+    double cssHeight = 0;
+    emscripten_get_element_css_size(Canvas, &cssWidth, &cssHeight);
+    const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    return {std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
+            std::max(1, static_cast<int>(std::lround(cssHeight * ratio))), ratio};
+}
+
+void FollowTheWindow() {
+    const auto [w, h, ratio] = MeasureCanvas();
+    game->cssScale = ratio;
+    if (w != game->width || h != game->height) {
+        game->width = w;
+        game->height = h;
+        emscripten_set_canvas_element_size(Canvas, w, h);
+        game->session.Resize(w, h);
+        game->drawn = false;
+    }
+}
+
+void Frame() {
+    try {
+        const double start = emscripten_get_now();
+        FollowTheWindow();
+        game->session.Runner().RunRealTimeFrame();
+        const double stepped = emscripten_get_now();
+        game->frames.Build(game->session.Scene().Scene(), game->width, game->height, game->plan);
+        const double built = emscripten_get_now();
+        // A still picture is not drawn again: the canvas keeps what it shows.
+        if (!game->drawn || game->measuring || render::PictureShift(game->shown, game->plan) != 0.0f) {
+            game->backend->Draw(game->plan, game->width, game->height);
+            std::swap(game->plan, game->shown);
+            if (!game->drawn) {
+                game->drawn = true;
+                TellFirstFrame();
+            }
+        }
+        if (game->measuring) {
+            // Reading a pixel waits until the GPU side has drawn the frame.
+            const double submitted = emscripten_get_now();
+            game->submitTimes.push_back(submitted - built);
+            std::uint8_t pixel[4];
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            const double end = emscripten_get_now();
+            game->frameTimes.push_back(end - start);
+            game->stepTimes.push_back(stepped - start);
+            game->buildTimes.push_back(built - stepped);
+            game->drawTimes.push_back(end - built);
+        }
+        // The analytics and the log are appended, not written whole: they reach storage now and then.
+        if (start - game->lastFlush > 10000) {
+            game->lastFlush = start;
+            RequestFlush();
+        }
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        ShowFailure(e.what());
+    }
+}
+
+} // namespace
+
+// The page's test hook, as scripted play has it: where a target is, and the game's values.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* zoo_locate(const char* target) {
+    static std::string reply;
+    try {
+        const zoo::ScreenTarget found = game->session.Locate(target);
+        if (!found.point) {
+            reply = "!" + found.problem;
+        } else {
+            std::ostringstream out;
+            out << found.point->x / game->cssScale << " "
+                << (static_cast<float>(game->height) - found.point->y) / game->cssScale;
+            reply = out.str();
+        }
+    } catch (const std::exception& e) {
+        reply = std::string("!") + e.what();
+    }
+    return reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoo_query(const char* line) {
+    static std::string reply;
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    std::vector<std::string> arguments;
+    for (std::string word; words >> word;) {
+        arguments.push_back(word);
+    }
+    try {
+        reply = game->session.Query(name, arguments);
+    } catch (const std::exception& e) {
+        reply = std::string("!") + e.what();
+    }
+    return reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int zoo_playing() {
+    return game && game->session.IsPlaying() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void zoo_measure_start() {
+    game->measuring = true;
+    for (auto* times : {&game->frameTimes, &game->stepTimes, &game->buildTimes, &game->drawTimes}) {
+        times->clear();
+    }
+}
+
+// "frames median p95 stepMedian buildMedian drawMedian" in milliseconds.
+EMSCRIPTEN_KEEPALIVE const char* zoo_measure_stop() {
+    static std::string reply;
+    game->measuring = false;
+    const auto at = [](std::vector<double> times, double share) {
+        std::sort(times.begin(), times.end());
+        return times.empty()
+                   ? 0.0
+                   : times[std::min(times.size() - 1, static_cast<std::size_t>(share * times.size()))];
+    };
+    std::ostringstream out;
+    out << game->frameTimes.size() << " " << at(game->frameTimes, 0.5) << " " << at(game->frameTimes, 0.95)
+        << " " << at(game->stepTimes, 0.5) << " " << at(game->buildTimes, 0.5) << " "
+        << at(game->drawTimes, 0.5) << " " << at(game->submitTimes, 0.5);
+    reply = out.str();
+    return reply.c_str();
+}
+}
+
+int main() {
+    try {
+        zoo::SessionOptions options;
+        options.dataFolder = "/data/zoo-isles";
+        options.contentFolder = "/content";
+        // Reminders wait in notifications.json, as on a desktop without a notifier.
+        options.desktopNotifier = std::string();
+        options.logToStderr = true;
+        const CanvasSize size = MeasureCanvas();
+        options.width = size.width;
+        options.height = size.height;
+        game = new WebGame(std::move(options), "/fonts");
+        FollowTheWindow();
+        game->session.App().SetAddressOpener(engine::AddressOpener::Handing(
+            [](const std::string& address) { return OpenInNewTab(address.c_str()) != 0; }));
+        engine::SetFileWrittenListener(FlushWhenWritten);
+
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.alpha = EM_FALSE;
+        attributes.depth = EM_FALSE;
+        attributes.stencil = EM_FALSE;
+        attributes.antialias = EM_FALSE;
+        const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(Canvas, &attributes);
+        if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+            ShowFailure("This browser cannot draw the game: WebGL is turned off or missing.");
+            return 1;
+        }
+        game->backend = std::make_unique<render::GlBackend>(game->font);
+        try {
+            game->sound.emplace(engine::SoundBank::Load("/content/sounds.json"));
+        } catch (const std::invalid_argument& e) {
+            throw zoo::ContentError(e.what());
+        }
+        game->session.App().SetAudio(&*game->sound);
+
+        emscripten_set_mousedown_callback(Canvas, nullptr, EM_TRUE, OnMouse);
+        emscripten_set_mousemove_callback(Canvas, nullptr, EM_TRUE, OnMouse);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+        emscripten_set_touchstart_callback(Canvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_touchmove_callback(Canvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_touchend_callback(Canvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_touchcancel_callback(Canvas, nullptr, EM_TRUE, OnTouch);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+        emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+
+        game->session.Start();
+        emscripten_set_main_loop(Frame, 0, EM_FALSE);
+    } catch (const zoo::ContentError& e) {
+        ShowFailure((std::string("The game's content is damaged: ") + e.what()).c_str());
+        return 3;
+    } catch (const std::exception& e) {
+        ShowFailure(e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,104 @@
+// The page's side of the game, run before the program starts (linked in as its pre-js): the data
+// folder in IndexedDB, the notice while loading or when the game cannot run, and the hook tests
+// use to find the controls and read the game's values, as scripted play does on the desktop.
+
+Module.canvas = document.getElementById("game");
+
+(function () {
+    const notice = document.getElementById("notice");
+    function say(text, failed) {
+        notice.textContent = text;
+        notice.classList.toggle("failed", Boolean(failed));
+        notice.hidden = false;
+    }
+
+    // The data folder lives in IndexedDB: filled from it before the game starts, written back after
+    // every save. One write at a time; a request during one runs once it is done.
+    let flushing = false;
+    let again = false;
+    let waiting = [];
+    let storageFailed = false;
+    function flush() {
+        if (flushing) {
+            again = true;
+            return;
+        }
+        flushing = true;
+        Module.FS.syncfs(false, function (error) {
+            flushing = false;
+            if (error && !storageFailed) {
+                storageFailed = true;
+                console.error("Zoo Isles: the browser did not keep the progress:", error);
+            }
+            if (again) {
+                again = false;
+                flush();
+                return;
+            }
+            const done = waiting;
+            waiting = [];
+            done.forEach(function (resolve) { resolve(); });
+        });
+    }
+
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+        const FS = Module.FS;
+        FS.mkdir("/data");
+        FS.mount(FS.filesystems.IDBFS, {}, "/data");
+        Module.addRunDependency("zoo-data");
+        FS.syncfs(true, function (error) {
+            if (error) {
+                storageFailed = true;
+                console.error("Zoo Isles: the saved progress could not be read:", error);
+            }
+            Module.removeRunDependency("zoo-data");
+        });
+    });
+
+    let firstFrameAt;
+    const firstFrame = new Promise(function (resolve) { firstFrameAt = resolve; });
+    Module.zooFlush = flush;
+    Module.zooFirstFrame = function () {
+        notice.hidden = true;
+        firstFrameAt(performance.now());
+    };
+    Module.zooFail = function (message) {
+        say("Zoo Isles cannot run here. " + message, true);
+        console.error("Zoo Isles: " + message);
+    };
+    window.addEventListener("pagehide", flush);
+
+    function ask(name, argument) {
+        const reply = Module.ccall(name, "string", ["string"], [argument]);
+        if (reply.startsWith("!")) {
+            throw new Error(reply.slice(1));
+        }
+        return reply;
+    }
+    window.zooIsles = {
+        firstFrame: firstFrame,
+        playing: function () { return Boolean(Module.calledRun) && Module.ccall("zoo_playing", "number", [], []) === 1; },
+        // Where a tap on a target lands, in CSS pixels from the canvas's top-left.
+        locate: function (target) {
+            const [x, y] = ask("zoo_locate", String(target)).split(" ").map(Number);
+            return { x: x, y: y };
+        },
+        query: function (name, ...args) { return ask("zoo_query", [name, ...args].join(" ")); },
+        // Draws every frame for that long and times each one to its end.
+        measureFrames: function (seconds) {
+            Module.ccall("zoo_measure_start", null, [], []);
+            return new Promise(function (resolve) {
+                setTimeout(function () {
+                    const [frames, median, p95, step, build, draw, submit] =
+                        Module.ccall("zoo_measure_stop", "string", [], []).split(" ").map(Number);
+                    resolve({ frames: frames, medianMs: median, p95Ms: p95,
+                              parts: { stepMs: step, buildMs: build, drawMs: draw, submitMs: submit } });
+                }, seconds * 1000);
+            });
+        },
+        flushed: function () {
+            return flushing ? new Promise(function (resolve) { waiting.push(resolve); }) : Promise.resolve();
+        },
+    };
+})();
