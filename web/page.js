@@ -69,6 +69,49 @@ Module.canvas = document.getElementById("game");
     };
     window.addEventListener("pagehide", flush);
 
+    // Reminders: the game keeps them in notifications.json, as on a desktop. While the page is hidden
+    // but still open, each is shown as a Web Notification when it falls due, if the player allowed
+    // it. The page asks only on a tap, and only once the game has had reminders to give: never on load.
+    let reminderTimers = [];
+    let remindersWanted = false;
+    function scheduledReminders() {
+        try {
+            const file = Module.zooDataFolder + "/notifications.json";
+            const list = JSON.parse(Module.FS.readFile(file, { encoding: "utf8" })).notifications;
+            return Array.isArray(list) ? list : [];
+        } catch (error) {
+            return [];
+        }
+    }
+    document.addEventListener("visibilitychange", function () {
+        reminderTimers.forEach(clearTimeout);
+        reminderTimers = [];
+        if (!document.hidden || !Module.zooDataFolder) {
+            return;
+        }
+        // After the game's own pause, which schedules the reminders.
+        setTimeout(function () {
+            for (const reminder of scheduledReminders()) {
+                remindersWanted = true;
+                const due = Date.parse(reminder.deliveryTime) - Date.now();
+                if (!(due >= 0) || due > 0x7fffffff || typeof reminder.title !== "string") {
+                    continue;
+                }
+                reminderTimers.push(setTimeout(function () {
+                    if (document.hidden && window.Notification && Notification.permission === "granted") {
+                        new Notification(reminder.title, { body: String(reminder.body || ""), tag: String(reminder.channel) });
+                    }
+                }, due));
+            }
+        }, 0);
+    });
+    document.addEventListener("pointerup", function () {
+        if (remindersWanted && window.Notification && Notification.permission === "default") {
+            remindersWanted = false;
+            Notification.requestPermission().catch(function () {});
+        }
+    }, true);
+
     function ask(name, argument) {
         const reply = Module.ccall(name, "string", ["string"], [argument]);
         if (reply.startsWith("!")) {

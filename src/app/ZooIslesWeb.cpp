@@ -44,6 +44,10 @@ EM_JS(int, OpenInNewTab, (const char* address), {
 });
 EM_JS(void, ShowFailure, (const char* message), { Module.zooFail(UTF8ToString(message)); });
 EM_JS(void, TellFirstFrame, (), { Module.zooFirstFrame(); });
+EM_JS(void, TellDataFolder, (const char* folder), { Module.zooDataFolder = UTF8ToString(folder); });
+
+// Mounted by the page on IndexedDB.
+constexpr const char* DataFolder = "/data/zoo-isles";
 
 void FlushWhenWritten(const std::filesystem::path&) {
     RequestFlush();
@@ -313,7 +317,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_measure_stop() {
 int main() {
     try {
         zoo::SessionOptions options;
-        options.dataFolder = "/data/zoo-isles";
+        options.dataFolder = DataFolder;
+        TellDataFolder(DataFolder);
         options.contentFolder = "/content";
         // Reminders wait in notifications.json, as on a desktop without a notifier.
         options.desktopNotifier = std::string();

@@ -40,12 +40,16 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
         const engine::Mesh& mesh = renderer->GetMesh();
         const engine::Matrix4x4 world = renderer->WorldMatrix();
         const engine::Color color = renderer->GetColor();
-        // Each corner is shared by several triangles: transform the mesh's points once.
+        // Each corner is shared by several triangles: transform and project the mesh's points once.
         worldPoints.resize(mesh.Positions.size());
         viewPoints.resize(mesh.Positions.size());
+        screenPoints.resize(mesh.Positions.size());
         for (std::size_t p = 0; p < mesh.Positions.size(); ++p) {
             worldPoints[p] = world.MultiplyPoint3x4(mesh.Positions[p]);
             viewPoints[p] = view.MultiplyPoint3x4(worldPoints[p]);
+            if (viewPoints[p].z >= nearPlane) {
+                screenPoints[p] = toScreen(viewPoints[p], color);
+            }
         }
         for (std::size_t i = 0; i + 2 < mesh.Indices.size(); i += 3) {
             const auto ia = mesh.Indices[i];
@@ -54,10 +58,14 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
             const engine::Vector3 wa = worldPoints[ia];
             const engine::Vector3 wb = worldPoints[ib];
             const engine::Vector3 wc = worldPoints[ic];
-            const engine::Vector3 normal = engine::Vector3::Cross(wb - wa, wc - wa).Normalized();
-            if (engine::Vector3::Dot(normal, wa - eye) >= 0) {
+            const engine::Vector3 across = engine::Vector3::Cross(wb - wa, wc - wa);
+            if (engine::Vector3::Dot(across, wa - eye) >= 0) {
                 continue; // facing away
             }
+            if (across.Magnitude() <= 1e-12f) {
+                continue; // no area
+            }
+            const engine::Vector3 normal = across.Normalized();
             const engine::Vector3 va = viewPoints[ia];
             const engine::Vector3 vb = viewPoints[ib];
             const engine::Vector3 vc = viewPoints[ic];
@@ -65,9 +73,10 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
                 continue;
             }
             const engine::Color shaded = Shade(color, normal);
-            Add({toScreen(va, shaded), toScreen(vb, shaded), toScreen(vc, shaded), renderer->SortingOrder(),
-                 (va.z + vb.z + vc.z) / 3.0f},
-                width, height);
+            Projected triangle{screenPoints[ia], screenPoints[ib], screenPoints[ic], renderer->SortingOrder(),
+                               (va.z + vb.z + vc.z) / 3.0f};
+            triangle.a.color = triangle.b.color = triangle.c.color = shaded;
+            Add(triangle, width, height);
         }
     }
 

@@ -38,6 +38,7 @@ private:
     std::vector<Projected> triangles; // reused between frames
     std::vector<SortKey> order;       // likewise
     std::vector<engine::Vector3> worldPoints, viewPoints;
+    std::vector<Vertex> screenPoints;
 };
 
 } // namespace render

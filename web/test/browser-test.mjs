@@ -280,6 +280,57 @@ async function run(options, cleanup) {
     await waitForStart(page);
     await expectQuery(page, ["animals", "Zebra"], "1");
   });
+  await step("the page hidden is the game's pause: it schedules its reminders, kept in IndexedDB", async () => {
+    const reminders = await page.evaluate(async () => {
+      // Headless pages never go hidden on their own: the page is told so as a browser tells it.
+      const seem = (hidden) => {
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+        document.dispatchEvent(new Event("visibilitychange"));
+      };
+      seem(true);
+      await window.zooIsles.flushed();
+      const file = `${Module.zooDataFolder}/notifications.json`;
+      const list = JSON.parse(Module.FS.readFile(file, { encoding: "utf8" })).notifications;
+      seem(false);
+      return list.map((reminder) => `${reminder.title} at ${reminder.deliveryTime}`);
+    });
+    if (reminders.length === 0) throw new Error("no reminder was scheduled when the page went hidden");
+    console.log(`reminders scheduled on the pause: ${reminders.join("; ")}`);
+  });
+  await step("an offer opens its link in a new tab", async () => {
+    await tap(page, "more-boxes", "touch");
+    const opened = page.browser().waitForTarget((target) => target.type() === "page" && target !== page.target(), {
+      timeout: 20_000,
+    });
+    // What the page asked the browser to open; the tab itself may never load it on a closed network.
+    await page.evaluate(() => {
+      const open = window.open;
+      window.zooOpened = [];
+      window.open = function (address, name, ...rest) {
+        window.zooOpened.push({ address: String(address), name: String(name) });
+        return open.call(window, address, name, ...rest);
+      };
+    });
+    await tap(page, "popup:OfferWall:offer:0", "mouse");
+    const tab = await opened.catch(() => {
+      throw new Error("tapping the first offer opened no tab");
+    });
+    // The player comes back from the store's tab to the game's.
+    await (await tab.page())?.close();
+    await page.bringToFront();
+    const asked = await page.evaluate(() => window.zooOpened);
+    const address = asked[0]?.address ?? "";
+    if (asked.length !== 1 || asked[0].name !== "_blank" || !/^https:\/\/[^/]+\/.*referrer=/.test(address)) {
+      throw new Error(`the page opened ${JSON.stringify(asked)}`);
+    }
+    console.log(`offer opened in a new tab: ${address}`);
+    await tap(page, "close", "mouse");
+    await poll("the offer wall never closed", 10, async () => {
+      const state = await query(page, "popup", "OfferWall");
+      return { ok: state === "hidden", why: `the wall is ${state}` };
+    });
+  });
   const frames = await step("measuring frames on the island view", async () => {
     const result = await call(page, "measureFrames", 5);
     if (!result.ok) throw new Error(result.why);
