@@ -11,6 +11,15 @@ Module.canvas = document.getElementById("game");
         notice.classList.toggle("failed", Boolean(failed));
         notice.hidden = false;
     }
+    // A word for the player that goes away by itself; the game plays on under it.
+    const banner = document.getElementById("banner");
+    let bannerTimer;
+    function tell(text) {
+        banner.textContent = text;
+        banner.hidden = false;
+        clearTimeout(bannerTimer);
+        bannerTimer = setTimeout(function () { banner.hidden = true; }, 8000);
+    }
 
     // The data folder lives in IndexedDB: filled from it before the game starts, written back after
     // every save. One write at a time; a request during one runs once it is done.
@@ -19,6 +28,9 @@ Module.canvas = document.getElementById("game");
     let waiting = [];
     let storageFailed = false;
     function flush() {
+        if (!window.indexedDB) {
+            return;
+        }
         if (flushing) {
             again = true;
             return;
@@ -28,7 +40,8 @@ Module.canvas = document.getElementById("game");
             flushing = false;
             if (error && !storageFailed) {
                 storageFailed = true;
-                console.error("Zoo Isles: the browser did not keep the progress:", error);
+                console.warn("Zoo Isles: the browser did not keep the progress:", error);
+                tell("This browser is not keeping your progress (its storage is off or full).");
             }
             if (again) {
                 again = false;
@@ -45,12 +58,19 @@ Module.canvas = document.getElementById("game");
     Module.preRun.push(function () {
         const FS = Module.FS;
         FS.mkdir("/data");
+        if (!window.indexedDB) {
+            // The game plays from memory alone.
+            storageFailed = true;
+            tell("This browser does not let the game keep your progress: it starts anew each time.");
+            return;
+        }
         FS.mount(FS.filesystems.IDBFS, {}, "/data");
         Module.addRunDependency("zoo-data");
         FS.syncfs(true, function (error) {
             if (error) {
                 storageFailed = true;
-                console.error("Zoo Isles: the saved progress could not be read:", error);
+                console.warn("Zoo Isles: the saved progress could not be read:", error);
+                tell("This browser does not let the game keep your progress: it starts anew each time.");
             }
             Module.removeRunDependency("zoo-data");
         });

@@ -340,6 +340,22 @@ async function run(options, cleanup) {
     }
     return result.value;
   });
+  await step("a browser without IndexedDB still plays, and says the progress is not kept", async () => {
+    const bare = await page.browser().newPage();
+    try {
+      bare.on("pageerror", (error) => faults.push(`a page error without IndexedDB: ${error.message}`));
+      await bare.setViewport(landscape);
+      await bare.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { get: () => undefined }));
+      await bare.goto(server.url, { waitUntil: "load" });
+      await waitForStart(bare);
+      await expectQuery(bare, ["boxes"], "30");
+      const banner = await bare.$eval("#banner", (element) => (element.hidden ? "" : element.textContent));
+      if (!/progress/.test(banner)) throw new Error(`the page says "${banner}"`);
+    } finally {
+      await bare.close();
+      await page.bringToFront();
+    }
+  });
   fs.mkdirSync(options.out, { recursive: true });
   for (const [name, viewport] of [["landscape", landscape], ["portrait", portrait]]) {
     const file = path.join(options.out, `${name}.png`);
@@ -355,7 +371,11 @@ async function run(options, cleanup) {
   console.log(`first frame: ${Math.round(firstFrame)} ms (goal: 1500 ms)`);
   console.log(
     `median frame: ${frames.medianMs.toFixed(1)} ms at 1280x720 over 5 s on the island view (goal: 8 ms)` +
-      ` [${frames.frames} frames, p95 ${frames.p95Ms.toFixed(1)} ms]`,
+      ` [${frames.frames} frames, p95 ${frames.p95Ms.toFixed(1)} ms` +
+      (frames.parts
+        ? `; medians: game step ${frames.parts.stepMs} ms, draw lists ${frames.parts.buildMs} ms,` +
+          ` drawing ${frames.parts.drawMs} ms of which ${frames.parts.submitMs} ms handing it to WebGL]`
+        : "]"),
   );
   console.log(`download: ${(encoded / 1e6).toFixed(1)} MB compressed (goal: 6 MB)`);
 }
