@@ -128,6 +128,24 @@ void RenderedFrame(benchmark::State& state) {
 }
 BENCHMARK(RenderedFrame)->Unit(benchmark::kMillisecond);
 
+// Only the draw lists of a frame, the part every front end shares: set beside RenderedFrame it says
+// what the drawing itself costs the software path.
+void DrawListFrame(benchmark::State& state) {
+    bench::Guarded(state, [&] {
+        const DataFolder data;
+        PlayedSession played(data);
+        const render::ApproximateTextMeasurer measurer;
+        render::FrameRenderer frames(measurer);
+        render::FramePlan plan;
+        const engine::Scene& scene = played.Session().Scene().Scene();
+        for (auto _ : state) {
+            frames.Build(scene, Width, Height, plan);
+            benchmark::DoNotOptimize(plan.screen.Commands().data());
+        }
+    });
+}
+BENCHMARK(DrawListFrame)->Unit(benchmark::kMillisecond);
+
 // From nothing to the first frame: the services, the scene built from content/ and the save, and the
 // first frame, which runs the game's start; with `drawn`, also the renderer and its first picture.
 void StartUp(benchmark::State& state, bool drawn) {
