@@ -251,6 +251,16 @@ async function run(options, cleanup) {
   cleanup.push(() => browser.close());
 
   const page = await browser.newPage();
+  // Counts the page's asks for the notification permission (in every load), still asking for real.
+  await page.evaluateOnNewDocument(() => {
+    window.zooPermissionAsks = 0;
+    if (!window.Notification) return;
+    const ask = Notification.requestPermission.bind(Notification);
+    Notification.requestPermission = (...args) => {
+      window.zooPermissionAsks += 1;
+      return ask(...args);
+    };
+  });
   page.on("pageerror", (error) => faults.push(`a page error: ${error.message}`));
   page.on("console", (message) => {
     // The browser asks for an icon the page never named; that miss is not the game's.
@@ -279,6 +289,10 @@ async function run(options, cleanup) {
     await page.reload({ waitUntil: "load" });
     await waitForStart(page);
     await expectQuery(page, ["animals", "Zebra"], "1");
+  });
+  await step("no ask for the notification permission on load or before there were reminders", async () => {
+    const asks = await page.evaluate(() => window.zooPermissionAsks);
+    if (asks !== 0) throw new Error(`the page asked ${asks} times`);
   });
   await step("the page hidden is the game's pause: it schedules its reminders, kept in IndexedDB", async () => {
     const reminders = await page.evaluate(async () => {
@@ -311,6 +325,10 @@ async function run(options, cleanup) {
         window.zooOpened.push({ address: String(address), name: String(name) });
         return open.call(window, address, name, ...rest);
       };
+    });
+    await step("the first tap after the pause asks for the notification permission, once", async () => {
+      const asks = await page.evaluate(() => window.zooPermissionAsks);
+      if (asks !== 1) throw new Error(`the page asked ${asks} times`);
     });
     await tap(page, "popup:OfferWall:offer:0", "mouse");
     const tab = await opened.catch(() => {
