@@ -5,6 +5,7 @@
 #include "audio/WebAudio.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
+#include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SoundBank.h"
@@ -18,6 +19,7 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -64,7 +66,11 @@ struct WebGame {
     int width = 0;
     int height = 0;
     double cssScale = 1;
+    // The first frame is drawn whatever the pacer says, and told to the page.
     bool drawn = false;
+    // The page's refreshes are paced to the display already (presenting never waits).
+    engine::FramePacer pacer{true, 0};
+    engine::FramePacer::Clock::time_point nextFrame{};
     bool fingerDown = false;
     int touch = -1;
     // measureFrames: every frame drawn and timed to its end on the GPU side.
@@ -90,17 +96,26 @@ engine::Vector2 ToScreen(double cssX, double cssY) {
             static_cast<float>(game->height - cssY * game->cssScale)};
 }
 
+// Input brings the full frame rate back at once.
+void Wake() {
+    game->pacer.Wake(engine::FramePacer::Clock::now());
+    game->nextFrame = {};
+}
+
 void Press(double x, double y) {
+    Wake();
     game->session.Press(ToScreen(x, y));
     game->fingerDown = true;
 }
 void Move(double x, double y) {
     if (game->fingerDown) {
+        Wake();
         game->session.Move(ToScreen(x, y));
     }
 }
 void Release(double x, double y) {
     if (game->fingerDown) {
+        Wake();
         game->session.Release(ToScreen(x, y));
         game->fingerDown = false;
     }
@@ -149,6 +164,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
     const std::string key = e->key;
+    Wake();
     if (key == "Escape") {
         zoo::BackOut(game->session);
         return EM_TRUE;
@@ -172,6 +188,9 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     }
     if (hidden) {
         RequestFlush();
+    } else {
+        Wake();
+        game->pacer.Invalidate();
     }
     return EM_FALSE;
 }
@@ -200,27 +219,44 @@ void FollowTheWindow() {
         game->height = h;
         emscripten_set_canvas_element_size(Canvas, w, h);
         game->session.Resize(w, h);
-        game->drawn = false;
+        game->pacer.Invalidate();
     }
 }
 
+// Called at every display refresh; the pacer decides, as in the window, which of them step the game
+// and which draw: a calm island rests, stepped a few times a second, and a still picture is not drawn
+// again (the canvas keeps what it shows).
 void Frame() {
     try {
+        using Clock = engine::FramePacer::Clock;
+        const Clock::time_point began = Clock::now();
+        // A refresh comes a little early or late; one due within a few milliseconds runs now.
+        if (!game->measuring && game->drawn && began + std::chrono::milliseconds(4) < game->nextFrame) {
+            return;
+        }
         const double start = emscripten_get_now();
         FollowTheWindow();
         game->session.Runner().RunRealTimeFrame();
         const double stepped = emscripten_get_now();
-        game->frames.Build(game->session.Scene().Scene(), game->width, game->height, game->plan);
+        const auto timedChange = game->session.Scene().Scene().SecondsToNextTimedChange();
+        bool draw = false;
+        if (game->measuring || !game->drawn || game->pacer.WantsPicture(timedChange, began)) {
+            game->frames.Build(game->session.Scene().Scene(), game->width, game->height, game->plan);
+            draw =
+                game->pacer.ShouldDraw(render::PictureShift(game->shown, game->plan), timedChange, began) ||
+                game->measuring || !game->drawn;
+        }
         const double built = emscripten_get_now();
-        // A still picture is not drawn again: the canvas keeps what it shows.
-        if (!game->drawn || game->measuring || render::PictureShift(game->shown, game->plan) != 0.0f) {
+        if (draw) {
             game->backend->Draw(game->plan, game->width, game->height);
+            game->pacer.Presented(Clock::now());
             std::swap(game->plan, game->shown);
             if (!game->drawn) {
                 game->drawn = true;
                 TellFirstFrame();
             }
         }
+        game->nextFrame = game->pacer.NextFrameAt(began, Clock::now(), timedChange);
         if (game->measuring) {
             // Reading a pixel waits until the GPU side has drawn the frame.
             const double submitted = emscripten_get_now();
