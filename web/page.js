@@ -88,6 +88,11 @@ Module.canvas = document.getElementById("game");
         console.error("Zoo Isles: " + message);
     };
     window.addEventListener("pagehide", flush);
+    // The program could not start or stopped (a browser without the WebAssembly features it needs,
+    // a download cut short): the player is told instead of seeing "Loading" for ever.
+    Module.onAbort = function (what) {
+        say("Zoo Isles cannot run in this browser (" + String(what) + ").", true);
+    };
 
     // Reminders: the game keeps them in notifications.json, as on a desktop. While the page is hidden
     // but still open, each is shown as a Web Notification when it falls due, if the player allowed
