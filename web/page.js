@@ -76,6 +76,12 @@ Module.canvas = document.getElementById("game");
         });
     });
 
+    // The program has started (its main has run): the hook may call it.
+    let startedAt;
+    const started = new Promise(function (resolve) { startedAt = resolve; });
+    Module.postRun = Module.postRun || [];
+    Module.postRun.push(function () { startedAt(); });
+
     let firstFrameAt;
     const firstFrame = new Promise(function (resolve) { firstFrameAt = resolve; });
     Module.zooFlush = flush;
@@ -164,6 +170,14 @@ Module.canvas = document.getElementById("game");
                               parts: { stepMs: step, buildMs: build, drawMs: draw, submitMs: submit } });
                 }, seconds * 1000);
             });
+        },
+        // On a page opened with ?scripted: runs lines of scripted play, then lets the page draw.
+        play: async function (lines) {
+            await started;
+            ask("zoo_play", String(lines));
+            for (let i = 0; i < 3; ++i) {
+                await new Promise(function (resolve) { requestAnimationFrame(resolve); });
+            }
         },
         flushed: function () {
             return flushing ? new Promise(function (resolve) { waiting.push(resolve); }) : Promise.resolve();

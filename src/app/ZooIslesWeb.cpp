@@ -15,6 +15,7 @@
 #include "scene/ContentError.h"
 #include "session/BackOut.h"
 #include "session/GameSession.h"
+#include "session/ScriptRunner.h"
 #include "state/SaveFile.h"
 
 #include <GLES2/gl2.h>
@@ -47,6 +48,8 @@ EM_JS(int, OpenInNewTab, (const char* address), {
 EM_JS(void, ShowFailure, (const char* message), { Module.zooFail(UTF8ToString(message)); });
 EM_JS(void, TellFirstFrame, (), { Module.zooFirstFrame(); });
 EM_JS(void, TellDataFolder, (const char* folder), { Module.zooDataFolder = UTF8ToString(folder); });
+// The page was opened for scripted play (index.html?scripted): see zoo_play.
+EM_JS(int, OpenedForScriptedPlay, (), { return new URLSearchParams(location.search).has("scripted") ? 1 : 0; });
 
 // Mounted by the page on IndexedDB.
 constexpr const char* DataFolder = "/data/zoo-isles";
@@ -73,6 +76,8 @@ struct WebGame {
     engine::FramePacer::Clock::time_point nextFrame{};
     bool fingerDown = false;
     int touch = -1;
+    // Scripted play: the scripts step the game on a settable clock, the page only draws.
+    bool scripted = false;
     // measureFrames: every frame drawn and timed to its end on the GPU side.
     bool measuring = false;
     // Per frame drawn while measuring: the whole, and its parts (game step, draw lists, drawing).
@@ -234,9 +239,14 @@ void Frame() {
         if (!game->measuring && game->drawn && began + std::chrono::milliseconds(4) < game->nextFrame) {
             return;
         }
+        if (game->scripted && !game->session.IsStarted()) {
+            return;
+        }
         const double start = emscripten_get_now();
         FollowTheWindow();
-        game->session.Runner().RunRealTimeFrame();
+        if (!game->scripted) {
+            game->session.Runner().RunRealTimeFrame();
+        }
         const double stepped = emscripten_get_now();
         const auto timedChange = game->session.Scene().Scene().SecondsToNextTimedChange();
         bool draw = false;
@@ -324,6 +334,29 @@ EMSCRIPTEN_KEEPALIVE int zoo_playing() {
     return game && game->session.IsPlaying() ? 1 : 0;
 }
 
+// Runs lines of scripted play (the desktop's --script language) on a page opened for it: the same
+// game, seed and clock give the same frame as the desktop, for the tests to hold the two pictures
+// side by side. "" when the lines ran, else "!" and what went wrong.
+EMSCRIPTEN_KEEPALIVE const char* zoo_play(const char* lines) {
+    static std::string reply;
+    if (!game->scripted) {
+        reply = "!scripted play needs the page opened with ?scripted";
+        return reply.c_str();
+    }
+    zoo::ScriptRunner runner(game->session, [](zoo::GameSession&, const std::filesystem::path&) {
+        throw std::runtime_error("a page writes no screenshot files: take the canvas's picture");
+    });
+    std::istringstream script(lines);
+    try {
+        runner.Run(script, "page");
+        reply.clear();
+    } catch (const std::exception& e) {
+        reply = std::string("!") + e.what();
+    }
+    Wake();
+    return reply.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void zoo_measure_start() {
     game->measuring = true;
     for (auto* times : {&game->frameTimes, &game->stepTimes, &game->buildTimes, &game->drawTimes}) {
@@ -359,13 +392,18 @@ int main() {
         // Reminders wait in notifications.json, as on a desktop without a notifier.
         options.desktopNotifier = std::string();
         options.logToStderr = true;
+        options.headless = OpenedForScriptedPlay() != 0;
         const CanvasSize size = MeasureCanvas();
         options.width = size.width;
         options.height = size.height;
+        const bool scripted = options.headless;
         game = new WebGame(std::move(options), "/fonts");
+        game->scripted = scripted;
         FollowTheWindow();
-        game->session.App().SetAddressOpener(engine::AddressOpener::Handing(
-            [](const std::string& address) { return OpenInNewTab(address.c_str()) != 0; }));
+        if (!game->scripted) {
+            game->session.App().SetAddressOpener(engine::AddressOpener::Handing(
+                [](const std::string& address) { return OpenInNewTab(address.c_str()) != 0; }));
+        }
         engine::SetFileWrittenListener(FlushWhenWritten);
 
         EmscriptenWebGLContextAttributes attributes;
@@ -397,7 +435,9 @@ int main() {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
         emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
 
-        game->session.Start();
+        if (!game->scripted) {
+            game->session.Start();
+        }
         emscripten_set_main_loop(Frame, 0, EM_FALSE);
     } catch (const zoo::ContentError& e) {
         ShowFailure((std::string("The game's content is damaged: ") + e.what()).c_str());

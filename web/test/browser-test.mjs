@@ -17,20 +17,38 @@ const hooks = ["playing", "locate", "query", "measureFrames", "flushed"];
 const landscape = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
 const portrait = { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true };
 
+// The desktop program the page's picture is held against: the first one built.
+function findDesktopProgram() {
+  for (const preset of ["ci", "dev", "release", "developer"]) {
+    const program = path.join(repository, "build", preset, "src/app/zoo-isles");
+    if (fs.existsSync(program)) return program;
+  }
+  return null;
+}
+
 function parseArguments(argv) {
-  const options = { page: path.join(repository, "build/web/page"), out: path.join(repository, "build/web/screenshots") };
+  const options = {
+    page: path.join(repository, "build/web/page"),
+    out: path.join(repository, "build/web/screenshots"),
+    desktop: findDesktopProgram(),
+  };
   for (let i = 0; i < argv.length; i++) {
-    if (argv[i] === "--out") {
-      if (!argv[i + 1]) throw new Error("--out wants a folder");
-      options.out = path.resolve(argv[++i]);
+    if (argv[i] === "--out" || argv[i] === "--desktop") {
+      if (!argv[i + 1]) throw new Error(`${argv[i]} wants a path`);
+      options[argv[i].slice(2)] = path.resolve(argv[++i]);
     } else if (argv[i].startsWith("-")) {
-      throw new Error(`unknown option "${argv[i]}" (usage: browser-test.mjs [PAGE_DIR] [--out DIR])`);
+      throw new Error(
+        `unknown option "${argv[i]}" (usage: browser-test.mjs [PAGE_DIR] [--out DIR] [--desktop PROGRAM])`,
+      );
     } else {
       options.page = path.resolve(argv[i]);
     }
   }
   if (!fs.existsSync(path.join(options.page, "index.html"))) {
     throw new Error(`no page at ${options.page} (build it: cmake --preset web && cmake --build --preset web)`);
+  }
+  if (!options.desktop || !fs.existsSync(options.desktop)) {
+    throw new Error("no desktop zoo-isles to compare the page's picture with (build one: cmake --workflow --preset dev)");
   }
   return options;
 }
@@ -226,6 +244,96 @@ async function screenshot(page, viewport, file) {
   }
 }
 
+// The page's picture against the desktop program's, 16x16 pixels at a time: the two rasterise edges
+// and text a little differently, which spreads thin, while a fault (a picture upside down, text in
+// the wrong place, a wrong colour or blend) darkens whole tiles.
+const TilePixels = 16;
+const TileLimit = 64;
+function compareInPage(page, pngA, pngB) {
+  return page.evaluate(
+    async (a, b, tile) => {
+      const load = (png) =>
+        new Promise((resolve, reject) => {
+          const image = new Image();
+          image.onload = () => resolve(image);
+          image.onerror = () => reject(new Error("a picture did not decode"));
+          image.src = `data:image/png;base64,${png}`;
+        });
+      const pixels = (image) => {
+        const canvas = document.createElement("canvas");
+        [canvas.width, canvas.height] = [image.width, image.height];
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, image.width, image.height).data;
+      };
+      const [x, y] = await Promise.all([load(a), load(b)]);
+      if (x.width !== y.width || x.height !== y.height) {
+        return { size: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+      }
+      const [p, q] = [pixels(x), pixels(y)];
+      let worst = { difference: 0, x: 0, y: 0 };
+      for (let top = 0; top < x.height; top += tile) {
+        for (let left = 0; left < x.width; left += tile) {
+          let sum = 0;
+          let count = 0;
+          for (let row = top; row < Math.min(x.height, top + tile); row++) {
+            for (let column = left; column < Math.min(x.width, left + tile); column++) {
+              const i = (row * x.width + column) * 4;
+              sum += Math.max(Math.abs(p[i] - q[i]), Math.abs(p[i + 1] - q[i + 1]), Math.abs(p[i + 2] - q[i + 2]));
+              count++;
+            }
+          }
+          if (sum / count > worst.difference) worst = { difference: sum / count, x: left, y: top };
+        }
+      }
+      return { worst };
+    },
+    pngA.toString("base64"),
+    pngB.toString("base64"),
+    TilePixels,
+  );
+}
+
+async function drawsWhatTheWindowDraws(browser, server, options) {
+  const script = fs.readFileSync(path.join(repository, "web/test/parity.script"), "utf8");
+  const context = await browser.createBrowserContext();
+  try {
+    const scripted = await context.newPage();
+    scripted.on("pageerror", (error) => faults.push(`a page error in scripted play: ${error.message}`));
+    await scripted.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
+    await scripted.goto(`${server.url}?scripted`, { waitUntil: "load" });
+    await scripted.waitForFunction(() => window.zooIsles, { timeout: 20_000 });
+    const played = await scripted.evaluate(
+      (lines) => window.zooIsles.play(lines).then(() => "", (error) => error.message),
+      script,
+    );
+    if (played) throw new Error(`the page's scripted play failed: ${played}`);
+    const fromPage = await (await scripted.$("canvas#game")).screenshot({ type: "png" });
+
+    const data = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-desktop-"));
+    const scriptFile = path.join(data, "parity.script");
+    const fromWindowFile = path.join(options.out, "parity-window.png");
+    try {
+      fs.writeFileSync(scriptFile, script);
+      execFileSync(options.desktop, ["--data-dir", data, "--window", "1280x720", "--script", scriptFile,
+        "--screenshot", fromWindowFile], { stdio: ["ignore", "ignore", "pipe"], timeout: 120_000 });
+    } catch (error) {
+      throw new Error(`the desktop program failed: ${error.stderr?.toString().trim() || error.message}`);
+    } finally {
+      fs.rmSync(data, { recursive: true, force: true });
+    }
+    fs.writeFileSync(path.join(options.out, "parity-page.png"), fromPage);
+    const compared = await compareInPage(scripted, fromPage, fs.readFileSync(fromWindowFile));
+    if (compared.size) throw new Error(`the pictures differ in size: ${compared.size}`);
+    const { difference, x, y } = compared.worst;
+    const report = `the ${TilePixels}x${TilePixels} pixels at (${x}, ${y}) differ by ${difference.toFixed(1)} of 255 on average`;
+    if (difference > TileLimit) throw new Error(`${report} (at most ${TileLimit}; see parity-*.png in ${options.out})`);
+    console.log(`the page's picture beside the window's: at worst ${report} (at most ${TileLimit})`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function run(options, cleanup) {
   const server = await startServer(options.page);
   cleanup.push(server.stop);
@@ -375,6 +483,9 @@ async function run(options, cleanup) {
     }
   });
   fs.mkdirSync(options.out, { recursive: true });
+  await step("the page draws what the desktop program draws (one scripted frame)", () =>
+    drawsWhatTheWindowDraws(browser, server, options),
+  );
   for (const [name, viewport] of [["landscape", landscape], ["portrait", portrait]]) {
     const file = path.join(options.out, `${name}.png`);
     await step(`the ${name} screenshot (${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}x)`, () =>
