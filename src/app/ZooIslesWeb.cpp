@@ -49,7 +49,8 @@ EM_JS(void, ShowFailure, (const char* message), { Module.zooFail(UTF8ToString(me
 EM_JS(void, TellFirstFrame, (), { Module.zooFirstFrame(); });
 EM_JS(void, TellDataFolder, (const char* folder), { Module.zooDataFolder = UTF8ToString(folder); });
 // The page was opened for scripted play (index.html?scripted): see zoo_play.
-EM_JS(int, OpenedForScriptedPlay, (), { return new URLSearchParams(location.search).has("scripted") ? 1 : 0; });
+EM_JS(int, OpenedForScriptedPlay, (),
+      { return new URLSearchParams(location.search).has("scripted") ? 1 : 0; });
 
 // Mounted by the page on IndexedDB.
 constexpr const char* DataFolder = "/data/zoo-isles";
