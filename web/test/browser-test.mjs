@@ -390,9 +390,31 @@ async function run(options, cleanup) {
     }
   });
   await passIntro(page);
-  await step("saving to IndexedDB", () =>
-    withLimit(page.evaluate(() => window.zooIsles.flushed()), 10, "flushed() did not resolve within 10 s"),
-  );
+  await step("saving to IndexedDB: the save, the preferences and the analytics", async () => {
+    await withLimit(page.evaluate(() => window.zooIsles.flushed()), 10, "flushed() did not resolve within 10 s");
+    // What the browser holds, read from IndexedDB itself rather than from the page's files: one
+    // database named after the folder the page mounts, one record a file.
+    const stored = await page.evaluate(
+      () =>
+        new Promise((resolve, reject) => {
+          const mount = Module.zooDataFolder.split("/").slice(0, 2).join("/");
+          const opening = indexedDB.open(mount);
+          opening.onerror = () => reject(new Error("the page's database does not open"));
+          opening.onsuccess = () => {
+            if (!opening.result.objectStoreNames.contains("FILE_DATA")) {
+              reject(new Error(`the database "${mount}" holds no files`));
+              return;
+            }
+            const keys = opening.result.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+            keys.onsuccess = () => resolve(keys.result.map(String));
+            keys.onerror = () => reject(new Error("the page's database cannot be read"));
+          };
+        }),
+    );
+    const folder = await page.evaluate(() => Module.zooDataFolder);
+    const missing = ["gsf.bin", "prefs.json", "analytics.jsonl"].filter((name) => !stored.includes(`${folder}/${name}`));
+    if (missing.length) throw new Error(`IndexedDB lacks ${missing.join(", ")} (it holds ${stored.join(", ")})`);
+  });
   await step("the zebra after a reload", async () => {
     await page.reload({ waitUntil: "load" });
     await waitForStart(page);
