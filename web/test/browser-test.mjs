@@ -390,6 +390,16 @@ async function run(options, cleanup) {
     }
   });
   await passIntro(page);
+  await step("the sounds play through Web Audio once a tap woke it", async () => {
+    const sound = await page.evaluate(() => ({
+      cues: Module.zooAudio.cues,
+      played: Module.zooAudio.played,
+      state: Module.zooAudio.state(),
+    }));
+    if (!(sound.cues > 0 && sound.played > 0 && sound.state === "running")) {
+      throw new Error(`the sound is ${JSON.stringify(sound)}`);
+    }
+  });
   await step("saving to IndexedDB: the save, the preferences and the analytics", async () => {
     await withLimit(page.evaluate(() => window.zooIsles.flushed()), 10, "flushed() did not resolve within 10 s");
     // What the browser holds, read from IndexedDB itself rather than from the page's files: one
