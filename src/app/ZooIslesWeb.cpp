@@ -1,5 +1,5 @@
 // zoo-isles in a browser: the game on a WebGL canvas, a finger from touch or the mouse, the data
-// folder in the browser's IndexedDB. The page (web/shell.html, web/page.js) mounts that folder and
+// folder in the browser's IndexedDB. The page (web/index.html, web/page.js) mounts that folder and
 // fills it from IndexedDB before this runs, and flushes it back when told.
 
 #include "audio/WebAudio.h"
@@ -7,7 +7,6 @@
 #include "engine/AtomicFile.h"
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "engine/SoundBank.h"
 #include "render/FrameRenderer.h"
 #include "render/GlBackend.h"
@@ -16,7 +15,6 @@
 #include "session/BackOut.h"
 #include "session/GameSession.h"
 #include "session/ScriptRunner.h"
-#include "state/SaveFile.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
@@ -127,8 +125,13 @@ void Release(double x, double y) {
     }
 }
 
+// A page opened for scripted play has no game until its first lines run.
+bool Playing() {
+    return game->session.IsStarted();
+}
+
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    if (e->button != 0) {
+    if (e->button != 0 || !Playing()) {
         return EM_FALSE;
     }
     const double x = e->targetX;
@@ -145,6 +148,9 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 
 // The first finger down is the finger; others are ignored until it lifts.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (!Playing()) {
+        return EM_FALSE;
+    }
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) {
@@ -169,6 +175,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (!Playing()) {
+        return EM_FALSE;
+    }
     const std::string key = e->key;
     Wake();
     if (key == "Escape") {
@@ -186,6 +195,9 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
 
 // Hidden is the application's pause, visible its resume; the folder is flushed on the way out.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!Playing()) {
+        return EM_FALSE;
+    }
     const bool hidden = e->hidden != 0;
     game->session.Pause(hidden);
     game->session.Focus(!hidden);
@@ -227,6 +239,15 @@ void FollowTheWindow() {
         game->session.Resize(w, h);
         game->pacer.Invalidate();
     }
+}
+
+// A resized or turned window is followed at once, even while the island rests.
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    if (Playing()) {
+        FollowTheWindow();
+        Wake();
+    }
+    return EM_FALSE;
 }
 
 // Called at every display refresh; the pacer decides, as in the window, which of them step the game
@@ -360,7 +381,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_play(const char* lines) {
 
 EMSCRIPTEN_KEEPALIVE void zoo_measure_start() {
     game->measuring = true;
-    for (auto* times : {&game->frameTimes, &game->stepTimes, &game->buildTimes, &game->drawTimes}) {
+    for (auto* times :
+         {&game->frameTimes, &game->stepTimes, &game->buildTimes, &game->drawTimes, &game->submitTimes}) {
         times->clear();
     }
 }
@@ -435,6 +457,7 @@ int main() {
         emscripten_set_touchcancel_callback(Canvas, nullptr, EM_TRUE, OnTouch);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
         emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
 
         if (!game->scripted) {
             game->session.Start();
