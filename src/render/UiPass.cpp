@@ -21,6 +21,8 @@ struct Word {
     float size;
     engine::Color color;
     float width;
+    // The width at the label's own size, before any animated scale: what lines break by.
+    float restWidth;
     bool spaceBefore;
 };
 
@@ -83,13 +85,29 @@ void UiPass::Label(const engine::TextLabel& label, float height, DrawList& out) 
         return;
     }
     const engine::Rect box = placement->ScreenRect;
-    const float scale = placement->PixelsPerUnit.y;
+    // Lines break as at the label's own size, whatever scale its parents animate: a banner growing
+    // from nothing keeps its words on the lines it ends with, and the text grows uniformly with it.
+    const engine::Canvas* canvas = engine::Canvas::Of(label.GetGameObject());
+    const float rest = canvas ? canvas->ScaleFactor() : placement->PixelsPerUnit.y;
+    const float shown = std::min(placement->PixelsPerUnit.x, placement->PixelsPerUnit.y);
+    if (rest <= 0 || shown <= 0) {
+        return;
+    }
+    const float restWidth =
+        placement->PixelsPerUnit.x > 0 ? box.width * rest / placement->PixelsPerUnit.x : 0;
 
-    // Split the runs into words and wrap them into lines no wider than the box.
+    // Split the runs into words (measured at rest and as shown) and wrap them into lines no wider
+    // than the box at rest.
     std::vector<Line> lines(static_cast<std::size_t>(std::max(1, label.LineCount())));
     for (const engine::TextRun& run : label.Runs()) {
         Line& line = lines[static_cast<std::size_t>(std::clamp(run.Line, 0, label.LineCount() - 1))];
-        const float size = run.Size * scale;
+        const float size = run.Size * shown;
+        const float restSize = run.Size * rest;
+        const auto measure = [&](std::string_view text, float& atRest) {
+            const float width = measurer.Width(text, size, label.Bold());
+            atRest = restSize == size ? width : measurer.Width(text, restSize, label.Bold());
+            return width;
+        };
         line.height = std::max(line.height, measurer.LineHeight(size));
         std::size_t start = 0;
         bool space = false;
@@ -97,13 +115,17 @@ void UiPass::Label(const engine::TextLabel& label, float height, DrawList& out) 
             const std::size_t end = std::min(run.Text.find(' ', start), run.Text.size());
             std::string piece = run.Text.substr(start, end - start);
             if (!piece.empty()) {
-                const float w = measurer.Width(piece, size, label.Bold());
-                line.words.push_back({std::move(piece), size, run.Color, w, space && !line.words.empty()});
+                float wordRest = 0;
+                const float w = measure(piece, wordRest);
+                line.words.push_back(
+                    {std::move(piece), size, run.Color, w, wordRest, space && !line.words.empty()});
             }
             space = end < run.Text.size();
             if (space && !line.words.empty()) {
                 line.words.back().text.push_back(' ');
-                line.words.back().width += measurer.Width(" ", size, label.Bold());
+                float spaceRest = 0;
+                line.words.back().width += measure(" ", spaceRest);
+                line.words.back().restWidth += spaceRest;
             }
             start = end + 1;
         }
@@ -112,12 +134,15 @@ void UiPass::Label(const engine::TextLabel& label, float height, DrawList& out) 
     for (Line& line : lines) {
         Line current;
         current.height = line.height;
+        float currentRest = 0;
         for (Word& word : line.words) {
-            if (!current.words.empty() && current.width + word.width > box.width + 0.5f) {
+            if (!current.words.empty() && currentRest + word.restWidth > restWidth + 0.5f) {
                 wrapped.push_back(std::move(current));
                 current = Line{};
                 current.height = line.height;
+                currentRest = 0;
             }
+            currentRest += word.restWidth;
             current.width += word.width;
             current.words.push_back(std::move(word));
         }

@@ -3,6 +3,7 @@
 
 #include "Screenshot.h"
 #include "engine/Button.h"
+#include "engine/CanvasGroup.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
 #include "engine/Popup.h"
@@ -14,12 +15,16 @@
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
 #include "platform/DeveloperConsole.h"
+#include "render/DrawList.h"
+#include "render/UiPass.h"
 #include "state/Animal.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "support/GameDriver.h"
 #include "views/AnimalView.h"
+#include "views/CanvasOpenBoxView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -372,5 +377,76 @@ TEST(BoxMoment, AFoodBoxShowsTheCanWithWatchBesideClaimClearOfTheCounter) {
         const engine::Rect pill = ScreenRect(session, "TimerRoot");
         EXPECT_FALSE(Overlap(pill, ScreenRect(session, "Stage")) || Overlap(pill, claim))
             << "pill " << pill.x << "," << pill.y << " " << pill.width << "x" << pill.height;
+    }
+}
+
+namespace {
+
+// The lines the UI pass lays the banner's title out on, as their tops in pixels.
+std::vector<float> TitleLines(zoo::GameSession& session) {
+    const render::ApproximateTextMeasurer measurer;
+    render::DrawList list;
+    render::UiPass(measurer).Build(session.Scene().Scene(), static_cast<float>(session.Options().height),
+                                   list);
+    // The enclosure signs say "Zebra" too, at another size.
+    float size = 0;
+    for (const render::DrawCommand& command : list.Commands()) {
+        if (command.kind == render::DrawCommand::Kind::Text && command.text == "New ") {
+            size = command.size;
+        }
+    }
+    std::vector<float> tops;
+    for (const render::DrawCommand& command : list.Commands()) {
+        if (command.kind == render::DrawCommand::Kind::Text && command.size == size &&
+            (command.text == "New " || command.text == "friend: " || command.text == "Zebra") &&
+            std::find(tops.begin(), tops.end(), command.y) == tops.end()) {
+            tops.push_back(command.y);
+        }
+    }
+    return tops;
+}
+
+} // namespace
+
+TEST(BoxMoment, TheBannerGrowsWithItsTitleOnOneLine) {
+    GameDriver driver(SourceTree);
+    ASSERT_TRUE(driver.Play("box-moment-guide.script"));
+    zoo::GameSession& session = driver.Session();
+    Tap(session, "box");
+    bool shown = false;
+    for (int frame = 0; frame < 90; ++frame) {
+        session.Runner().RunFrame();
+        const std::vector<float> lines = TitleLines(session);
+        shown = shown || !lines.empty();
+        EXPECT_LE(lines.size(), 1U) << "\"New friend: Zebra\" wraps " << frame << " frames after the tap";
+    }
+    EXPECT_TRUE(shown) << "the title was never drawn";
+}
+
+// Wherever the box fades in under the guide's lines, a tap on it opens it as soon as the player can
+// see it, not only once the fade has ended.
+TEST(BoxMoment, ATapOnTheBoxOpensItOnceItIsMostlyVisible) {
+    for (const char* script : {"box-moment-line0.script", "box-moment-line2.script"}) {
+        SCOPED_TRACE(script);
+        GameDriver driver(SourceTree);
+        ASSERT_TRUE(driver.Play(script));
+        zoo::GameSession& session = driver.Session();
+        const engine::CanvasGroup& overlay = *zoo::CanvasOpenBoxView::Instance->canvasGroup;
+        // The guide's "next" brings the box back, at once or with a fade.
+        for (int line = 0; line < 2 && overlay.Alpha() < 1; ++line) {
+            Tap(session, "next");
+            for (int frame = 0; frame < 120 && overlay.Alpha() < 0.6f; ++frame) {
+                session.Runner().RunFrame();
+            }
+            if (overlay.Alpha() >= 0.6f) {
+                break;
+            }
+        }
+        ASSERT_GE(overlay.Alpha(), 0.6f) << "the box never came";
+        const std::string boxes = session.Query("boxes", {});
+        Tap(session, "box");
+        session.Runner().RunFrame();
+        EXPECT_NE(session.Query("boxes", {}), boxes)
+            << "the tap on a box at alpha " << overlay.Alpha() << " was dropped";
     }
 }
