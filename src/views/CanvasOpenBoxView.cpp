@@ -88,6 +88,14 @@ void CanvasOpenBoxView::Show() {
     });
 }
 
+void CanvasOpenBoxView::Update() {
+    // A box the player can see takes the tap: touchable once mostly faded in, not only at the end.
+    if (showTween && showTween->IsActive() && canvasGroup && canvasGroup->Alpha() >= TouchableAlpha) {
+        canvasGroup->SetInteractable(true);
+        canvasGroup->SetBlocksTouches(true);
+    }
+}
+
 void CanvasOpenBoxView::SetBoxesProgress(float value, float max) {
     if (progressor) {
         progressor->SetFillAmount(value / max);

@@ -52,8 +52,8 @@ public:
     // Hide, and a show fade still running stops where it is, so the overlay stays hidden until the next
     // Show.
     void HideUntilShown();
-    // "Hide" false; fades in over 1 s (in-cubic), touchable once the fade has completed. A Hide during
-    // the fade does not stop it.
+    // "Hide" false; fades in over 1 s (in-cubic), touchable once it is mostly visible (TouchableAlpha)
+    // and at the latest when the fade completes. A Hide during the fade does not stop it.
     void Show();
     // Counter, bar and the empty look.
     void SetBoxesProgress(float value, float max);
@@ -66,11 +66,15 @@ public:
     // "Zoom" false, then "Opening" false on the UI animator, then on the box animator.
     void FocusOut();
 
+    static constexpr float TouchableAlpha = 0.5F;
+
     // The running show fade, if any.
     const std::shared_ptr<engine::Tween>& ShowTween() const { return showTween; }
 
     void Awake() override;
     void OnDestroy() override;
+    // A fading-in overlay takes touches from TouchableAlpha on.
+    void Update() override;
     // Countdown shown while the bar is not full; its text is rebuilt every step.
     void FixedUpdate() override;
 

@@ -122,7 +122,7 @@ TEST(CanvasOpenBoxView, HideAtOnceAndShowFadesInThenTakesTouches) {
     scene.Wait(0.5);
     EXPECT_GT(group.Alpha(), 0);
     EXPECT_LT(group.Alpha(), 1);
-    EXPECT_FALSE(group.Interactable()) << "touchable only once the fade completed";
+    EXPECT_FALSE(group.Interactable()) << "not touchable while still faint";
     // A Hide during the fade does not stop it: it completes and makes the overlay touchable again.
     overlay.Hide();
     scene.Wait(0.7);
