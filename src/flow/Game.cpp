@@ -253,10 +253,15 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
     // view shows the animal before the script looks at the island, food is claimed before the lesson
     // checks the food held).
     boxQueue.OnButtonClick.Add([this] { data->OpenBox(); });
+    if (boxQueue.button) {
+        boxTarget = boxQueue.button->GetGameObject().GetComponent<engine::RectTransform>();
+    }
     data->OnBoxOpened.Add([this, opener](zoo::AnimalKind kind) { opener->OpenBox(Descriptor(kind)); });
     data->OnBoxOpened.Add([this](zoo::AnimalKind kind) { SaySomethingOnOpenedBox(kind); });
     data->OnBoxOpened.Add([this](zoo::AnimalKind) { OnBoxOpened(); });
     data->OnBoxWithFoodOpened.Add([this](int) { OnBoxOpened(); });
+    data->OnBoxOpened.Add([this](zoo::AnimalKind) { StopAskingForTheBox(); });
+    data->OnBoxWithFoodOpened.Add([this](int) { StopAskingForTheBox(); });
     data->OnBoxWithFoodOpened.Add([opener](int count) { opener->OnOpenBoxWithFood(count); });
     if (BoxBannerView* found = GetScene().FindObjectOfType<BoxBannerView>()) {
         const engine::Ref<BoxBannerView> banner(*found);
@@ -365,6 +370,7 @@ void Game::StartGame() {
 }
 
 void Game::GoToGame() {
+    boxLineUp = false;
     TopBarView::Show();
     OnboardingDialogContent::Hide();
     BoxOverlay().Show();
@@ -555,11 +561,27 @@ void Game::PlayIntro() {
 }
 
 void Game::SaySecondDialog() {
+    // The line asks for a tap on the box: the box comes in with it, pointed at, and answers a tap.
+    BoxOverlay().Show();
+    MapPointer::SetPointerToControl(boxTarget.Get());
+    askingForTheBox = true;
+    boxLineUp = true;
     OnboardingDialogContent::SwitchDialog();
     OnboardingDialogContent::TypeDialog(1);
     Analytics::TrackOnboardingStep(1);
     OnboardingDialogContent::OnNextDialog = [this] { GoToGame(); };
     Data().OnBoxOpened.Add([this](zoo::AnimalKind kind) { SaySomethingOnOpenedBox(kind); });
+}
+
+void Game::StopAskingForTheBox() {
+    if (!askingForTheBox) {
+        return;
+    }
+    askingForTheBox = false;
+    MapPointer::SetPointerToControl(nullptr);
+    if (boxLineUp) {
+        GoToGame();
+    }
 }
 
 void Game::SaySomethingOnOpenedBox(zoo::AnimalKind /*animalKind*/) {

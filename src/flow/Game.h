@@ -4,6 +4,7 @@
 #include "engine/Coroutine.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/RectTransform.h"
 #include "engine/Template.h"
 #include "state/Animal.h"
 #include "state/AnimalKind.h"
@@ -131,6 +132,8 @@ private:
     bool IsCurrentIslandEmpty() const;
     IslandView& IslandViewAt(int index) const;
     EnclosureView& ZebraEnclosureView() const;
+    // A box opened: the guide stops asking for it, and a tap that answered line 1 ends it as "next" would.
+    void StopAskingForTheBox();
 
     std::map<zoo::AnimalKind, const Animal*> animalDictionary;
     std::map<int, engine::Ref<IslandView>> islandViewsDictionary;
@@ -146,6 +149,12 @@ private:
     // A "claim" video was asked for the food box in hand and has not answered yet: if it fails or none
     // is available, the box's single food is granted instead, once.
     bool claimVideoPending = false;
+    // The box's tap target, which the guide points at while asking for the first box.
+    engine::Ref<engine::RectTransform> boxTarget;
+    // Line 1 asks for a tap on the box and the pointer shows it, until a box opens.
+    bool askingForTheBox = false;
+    // Line 1 is up, waiting for "next" or for the box it asks for.
+    bool boxLineUp = false;
     // The services' callbacks are class-wide and outlive the scene.
     std::vector<engine::ScopedConnection> serviceConnections;
 };

@@ -80,7 +80,7 @@ void CanvasOpenBoxView::Show() {
     }
     engine::Ref<engine::CanvasGroup> group = canvasGroup;
     showTween = engine::TweenRunner::Fade(*canvasGroup, 1, 1);
-    showTween->SetEase(engine::Ease::InCubic).OnComplete([group] {
+    showTween->SetEase(engine::Ease::OutCubic).OnComplete([group] {
         if (group) {
             group->SetInteractable(true);
             group->SetBlocksTouches(true);

@@ -52,8 +52,9 @@ public:
     // Hide, and a show fade still running stops where it is, so the overlay stays hidden until the next
     // Show.
     void HideUntilShown();
-    // "Hide" false; fades in over 1 s (in-cubic), touchable once it is mostly visible (TouchableAlpha)
-    // and at the latest when the fade completes. A Hide during the fade does not stop it.
+    // "Hide" false; fades in over 1 s (out-cubic: there at once, then settling), touchable once it is mostly
+    // visible (TouchableAlpha) and at the latest when the fade completes. A Hide during the fade does not
+    // stop it.
     void Show();
     // Counter, bar and the empty look.
     void SetBoxesProgress(float value, float max);

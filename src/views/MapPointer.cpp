@@ -1,5 +1,6 @@
 #include "views/MapPointer.h"
 
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "views/AnimalHUD.h"
@@ -26,6 +27,12 @@ void MapPointer::OnDestroy() {
 void MapPointer::SetPointerToEnclosure(EnclosureView* view) {
     if (instance) {
         instance->enclosureView = view;
+    }
+}
+
+void MapPointer::SetPointerToControl(engine::RectTransform* target) {
+    if (instance) {
+        instance->control = target;
     }
 }
 
@@ -83,6 +90,10 @@ void MapPointer::LateUpdate() {
     if (animalHUD) {
         return; // riding on the bar: the pointer moves with its button
     }
+    if (control) {
+        PointAtControl(*control);
+        return;
+    }
     if (!enclosureView) {
         SetPointerShown(false);
         return;
@@ -92,6 +103,18 @@ void MapPointer::LateUpdate() {
         const engine::Vector3 target = enclosureView->GetTransform().Position() + EnclosureOffset;
         pointer->SetAnchoredPosition(CanvasMapper::WorldToCanvas(*canvas, target, *camera));
     }
+}
+
+void MapPointer::PointAtControl(const engine::RectTransform& target) {
+    const engine::GameObject& object = target.GetGameObject();
+    SetPointerShown(object.ActiveInHierarchy() && engine::CanvasGroup::EffectiveAlpha(object) >= 0.5F);
+    if (!pointer || !canvas || canvas->ScaleFactor() <= 0) {
+        return;
+    }
+    // The arrow's foot (its pivot) on the middle of the control's top edge.
+    const engine::Rect rect = target.ScreenRect();
+    const engine::Vector2 top{rect.x + rect.width / 2, rect.y + rect.height};
+    pointer->SetAnchoredPosition((top - canvas->PixelRect().Center()) * (1 / canvas->ScaleFactor()));
 }
 
 void MapPointer::SetPointerShown(bool shown) {

@@ -11,8 +11,8 @@ namespace zoo {
 class AnimalHUD;
 class EnclosureView;
 
-// The onboarding's pointer graphic: it follows an enclosure on screen, or rides on a health bar's feed
-// button (riding takes precedence until it is detached).
+// The onboarding's pointer graphic: it follows an enclosure on screen or a screen control (the box), or
+// rides on a health bar's feed button (riding takes precedence until it is detached, then the control).
 class MapPointer : public engine::Component {
 public:
     engine::Ref<engine::Camera> camera;
@@ -23,6 +23,8 @@ public:
     engine::Ref<engine::RectTransform> pointer;
     // The enclosure to point at, or none.
     engine::Ref<EnclosureView> enclosureView;
+    // The screen control to point at from above, or none.
+    engine::Ref<engine::RectTransform> control;
     // The bar the pointer rides on, or none.
     engine::Ref<zoo::AnimalHUD> animalHUD;
     // The pointer, set when it starts; reads empty before and once it is destroyed.
@@ -30,6 +32,9 @@ public:
 
     // Points at the enclosure; nullptr stops the pointing. Nothing while there is no pointer.
     static void SetPointerToEnclosure(EnclosureView* enclosureView);
+    // Points down at the control while it is mostly visible; nullptr stops it. Nothing while there is
+    // no pointer.
+    static void SetPointerToControl(engine::RectTransform* control);
     // With no bar attached: rides on the given bar's feed button. With one attached, whatever the
     // argument: detaches and hides. Nullptr while nothing is attached does nothing.
     static void SetPointerToHUD(zoo::AnimalHUD* animalHUD);
@@ -41,6 +46,7 @@ public:
 private:
     void Attach(zoo::AnimalHUD& bar);
     void Detach();
+    void PointAtControl(const engine::RectTransform& target);
     void SetPointerShown(bool shown);
 };
 

@@ -450,3 +450,40 @@ TEST(BoxMoment, ATapOnTheBoxOpensItOnceItIsMostlyVisible) {
             << "the tap on a box at alpha " << overlay.Alpha() << " was dropped";
     }
 }
+
+// The guide asks for a tap on the box only once the box is there, with the pointer on it.
+TEST(BoxMoment, TheGuideAsksForATapWithTheBoxShownAndPointedAt) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{390, 844}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        GameDriver driver(SourceTree);
+        ASSERT_TRUE(driver.Play("box-moment-line0.script"));
+        zoo::GameSession& session = driver.Session();
+        session.Resize(size.width, size.height);
+        session.Runner().RunFrame();
+        Tap(session, "next");
+        for (int frame = 0; frame < 120 && session.Query("dialogue", {}).empty(); ++frame) {
+            session.Runner().RunFrame();
+        }
+        ASSERT_EQ(session.Query("dialogue", {}).rfind("Tap", 0), 0U) << session.Query("dialogue", {});
+        EXPECT_GE(zoo::CanvasOpenBoxView::Instance->canvasGroup->Alpha(), 0.5f) << "the box is hardly there";
+        ASSERT_TRUE(session.Locate("box").point) << session.Locate("box").problem;
+        ASSERT_TRUE(Named(session, "Pointer").ActiveInHierarchy()) << "nothing points at the box";
+        const engine::Rect box = ScreenRect(session, "BoxButton");
+        const engine::Rect pointer = ScreenRect(session, "Pointer");
+        // The arrow's tip is the bottom of its graphic: just above the box, over its middle.
+        EXPECT_NEAR(pointer.Center().x, box.Center().x, box.width / 2);
+        EXPECT_GE(pointer.y, box.y + box.height / 2);
+        EXPECT_LE(pointer.y, box.y + box.height + 40);
+
+        // The box answers the line as "next" would: the guide steps aside and the pointer goes.
+        Tap(session, "box");
+        session.Runner().RunFor(1);
+        EXPECT_EQ(session.Query("boxes", {}), "29");
+        EXPECT_FALSE(Named(session, "Pointer").ActiveInHierarchy());
+        EXPECT_FALSE(
+            Named(session, "DialogueBox").GetTransform().Find("Panel")->GetGameObject().ActiveInHierarchy());
+    }
+}

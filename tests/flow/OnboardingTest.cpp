@@ -51,7 +51,7 @@ TEST(Onboarding, ANewGameOpensWithTheIntroAndTwoNextsEnterPlay) {
     scene.Wait(1.5);
     EXPECT_TRUE(scene.WaitForLine(1));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_1"), 1);
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_TRUE(TestScene::IsOnScreen(scene.BoxButton())) << "the line asks for a tap on the box";
 
     scene.Tap(scene.NextButton());
     EXPECT_TRUE(scene.IsTopBarShown());

@@ -119,13 +119,18 @@ TEST(CanvasOpenBoxView, HideAtOnceAndShowFadesInThenTakesTouches) {
 
     overlay.Show();
     EXPECT_FALSE(overlay.uiAnimator->GetBool("Hide"));
-    scene.Wait(0.5);
+    scene.Wait(0.1);
     EXPECT_GT(group.Alpha(), 0);
-    EXPECT_LT(group.Alpha(), 1);
+    EXPECT_LT(group.Alpha(), CanvasOpenBoxView::TouchableAlpha);
     EXPECT_FALSE(group.Interactable()) << "not touchable while still faint";
+    scene.Wait(0.4);
+    EXPECT_LT(group.Alpha(), 1);
+    EXPECT_TRUE(group.Interactable()) << "touchable once mostly visible";
+    EXPECT_TRUE(group.BlocksTouches());
     // A Hide during the fade does not stop it: it completes and makes the overlay touchable again.
     overlay.Hide();
-    scene.Wait(0.7);
+    EXPECT_FALSE(group.Interactable());
+    scene.Wait(0.6);
     EXPECT_EQ(group.Alpha(), 1);
     EXPECT_TRUE(group.Interactable());
     EXPECT_TRUE(group.BlocksTouches());
