@@ -58,8 +58,8 @@ void BuildBoxStage(SceneAssembly& assembly) {
     turntable.SetFrequency(0.12f);
     turntable.SetLooping(true);
     turntable.SetPlayOnEnable(true);
-    StageCamera(Child(stage, "StageCamera"), assembly.textureTable.at("BoxStage"), "BoxStage", 38,
-                BoxStagePosition + Vector3{0, 2.0f, 4.6f}, BoxStagePosition + Vector3{0, 1.0f, 0});
+    StageCamera(Child(stage, "StageCamera"), assembly.textureTable.at("BoxStage"), "BoxStage", 40,
+                BoxStagePosition + Vector3{0, 2.0f, 4.6f}, BoxStagePosition + Vector3{0, 1.15f, 0});
 
     // The picture renderer of the popups.
     GameObject& rendererObject = assembly.scene.CreateGameObject("AnimalRenderer");

@@ -139,6 +139,8 @@ void BuildBoxReveal(SceneAssembly& assembly, GameObject& mainCanvas) {
     openBox.boxAnimator = assembly.boxAnimator;
     openBox.boxUIAnimator = &revealAnimator;
     openBox.animationParent = assembly.boxStageParent;
+    // The box stage's picture holds a figure this tall whole, the lid's pop included.
+    openBox.maxShownHeight = 1.9f;
     openBox.claimButton = &ButtonIn(revealRoot, "ClaimButton");
     openBox.multiplyButton = &ButtonIn(revealRoot, "WatchButton");
     openBox.backButton = &ButtonIn(revealRoot, "BackButton");

@@ -94,7 +94,7 @@ std::shared_ptr<const AnimatorController> ControllerLibrary::BoxStage() {
             .Position("GiftBox/Lid", {K(0, 0, 0.74f, 0), K(0.12f, 0, 0.7f, 0), K(0.4f, -0.8f, 2.0f, 0.3f),
                                       K(0.7f, -1.7f, 0.12f, 0.6f)})
             .EulerAngles("GiftBox/Lid", {K(0, 0, 0, 0), K(0.4f, 0, 40, 200), K(0.7f, 0, 60, 360)})
-            .Position("Lift", {K(0, 0, -0.4f, -0.9f), K(0.2f, 0, -0.2f, -0.9f), K(0.5f, 0, 1.1f, -0.9f),
+            .Position("Lift", {K(0, 0, -0.4f, -0.9f), K(0.2f, 0, -0.2f, -0.9f), K(0.5f, 0, 0.8f, -0.9f),
                                K(0.75f, 0, 0.2f, -0.9f), K(0.88f, 0, 0.38f, -0.9f), K(1.0f, 0, 0.3f, -0.9f)})
             .Scale("Lift", {K(0, 0.05f, 0.05f, 0.05f), K(0.2f, 0.2f, 0.2f, 0.2f), K(0.5f, 0.9f, 0.9f, 0.9f),
                             K(0.75f, 0.95f, 0.72f, 0.95f), K(0.88f, 0.82f, 0.88f, 0.82f),

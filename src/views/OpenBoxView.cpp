@@ -1,9 +1,14 @@
 #include "views/OpenBoxView.h"
 
+#include "engine/Matrix4x4.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "services/Analytics.h"
 #include "state/Animal.h"
+
+#include <algorithm>
 
 namespace zoo {
 
@@ -44,6 +49,7 @@ void OpenBoxView::OpenBox(const Animal& animal) {
     }
     // Placed in the parent's local space: the model's own placement is taken relative to the parent.
     currentAnimal = &GetScene().Instantiate(animal.Prefab(), animationParent.Get());
+    FitToStage(*currentAnimal);
     if (EnclosureCameraHandler::Instance) {
         EnclosureCameraHandler::Instance->chosenAnimalType = animal.AnimalKind();
     }
@@ -53,6 +59,27 @@ void OpenBoxView::OpenBox(const Animal& animal) {
     SetBool(boxUIAnimator, foodHash, false);
     Trigger(boxUIAnimator, openHash);
     SetBool(boxUIAnimator, openingHash, true);
+}
+
+void OpenBoxView::FitToStage(engine::GameObject& model) const {
+    if (maxShownHeight <= 0 || !animationParent) {
+        return;
+    }
+    // The model stands on its origin: its height is its highest corner in the parent's space.
+    float top = 0;
+    for (const engine::MeshRenderer* piece : model.GetComponentsInChildren<engine::MeshRenderer>(false)) {
+        const engine::Mesh& mesh = piece->GetMesh();
+        const engine::Matrix4x4 world = piece->WorldMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vector3 local{corner & 1 ? mesh.BoundsMax.x : mesh.BoundsMin.x,
+                                        corner & 2 ? mesh.BoundsMax.y : mesh.BoundsMin.y,
+                                        corner & 4 ? mesh.BoundsMax.z : mesh.BoundsMin.z};
+            top = std::max(top, animationParent->InverseTransformPoint(world.MultiplyPoint(local)).y);
+        }
+    }
+    if (top > maxShownHeight) {
+        model.GetTransform().SetLocalScale(model.GetTransform().LocalScale() * (maxShownHeight / top));
+    }
 }
 
 void OpenBoxView::OnOpenBoxWithFood(int /*count*/) {

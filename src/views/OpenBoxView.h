@@ -43,6 +43,9 @@ public:
     engine::Ref<engine::Button> claimButton;
     engine::Ref<engine::Button> backButton;
     engine::Ref<engine::Button> multiplyButton;
+    // A taller animal model is shown scaled down to this height (in animationParent's units), so that it
+    // springs out of the box whole; 0 shows every model at its own size.
+    float maxShownHeight = 0;
 
     // Creates the one food can under animationParent (keeping the model's own local placement), hidden.
     // Must run before the first food box; a food box before it shows no can.
@@ -72,6 +75,7 @@ public:
 
 private:
     void SetBoth(int id, bool value);
+    void FitToStage(engine::GameObject& model) const;
     static void Trigger(const engine::Ref<engine::Animator>& animator, int id);
     static void Reset(const engine::Ref<engine::Animator>& animator, int id);
     static void SetBool(const engine::Ref<engine::Animator>& animator, int id, bool value);

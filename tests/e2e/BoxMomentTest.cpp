@@ -3,9 +3,12 @@
 
 #include "Screenshot.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/CanvasGroup.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
+#include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
 #include "engine/RectTransform.h"
@@ -23,6 +26,7 @@
 #include "support/GameDriver.h"
 #include "views/AnimalView.h"
 #include "views/CanvasOpenBoxView.h"
+#include "views/OpenBoxView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -485,5 +489,85 @@ TEST(BoxMoment, TheGuideAsksForATapWithTheBoxShownAndPointedAt) {
         EXPECT_FALSE(Named(session, "Pointer").ActiveInHierarchy());
         EXPECT_FALSE(
             Named(session, "DialogueBox").GetTransform().Find("Panel")->GetGameObject().ActiveInHierarchy());
+    }
+}
+
+// Every corner of the shown animal's pieces, in the pixels of the stage camera's picture.
+bool AnimalWhollyInPicture(zoo::GameSession& session, std::string& where) {
+    const auto* opener = session.Scene().Scene().FindObjectOfType<zoo::OpenBoxView>();
+    const engine::Camera* camera = Named(session, "StageCamera").GetComponent<engine::Camera>();
+    if (!opener || !opener->CurrentAnimal() || !camera) {
+        where = "no animal on the stage";
+        return false;
+    }
+    for (const engine::MeshRenderer* piece :
+         opener->CurrentAnimal()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+        const engine::Mesh& mesh = piece->GetMesh();
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vector3 local{corner & 1 ? mesh.BoundsMax.x : mesh.BoundsMin.x,
+                                        corner & 2 ? mesh.BoundsMax.y : mesh.BoundsMin.y,
+                                        corner & 4 ? mesh.BoundsMax.z : mesh.BoundsMin.z};
+            const engine::Vector3 at = camera->WorldToScreenPoint(piece->WorldMatrix().MultiplyPoint(local));
+            if (at.x < 0 || at.y < 0 || at.x > static_cast<float>(camera->PixelWidth()) ||
+                at.y > static_cast<float>(camera->PixelHeight())) {
+                where = piece->GetGameObject().Name() + " at " + std::to_string(at.x) + ", " +
+                        std::to_string(at.y);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// While the first box opens, the heading keeps clear of the top bar and the animal stays whole in
+// its picture, which keeps clear of the bar too.
+TEST(BoxMoment, TheOpenedBoxShowsItsHeadingAndTheWholeAnimalClearOfTheTopBar) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{844, 390}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        GameDriver driver(SourceTree);
+        ASSERT_TRUE(driver.Play("box-moment-guide.script"));
+        zoo::GameSession& session = driver.Session();
+        session.Resize(size.width, size.height);
+        session.Runner().RunFrame();
+        Tap(session, "box");
+        bool whole = true;
+        for (int frame = 0; frame < 100 && whole; ++frame) {
+            session.Runner().RunFrame();
+            if (!Named(session, "Stage").ActiveInHierarchy()) {
+                continue;
+            }
+            const engine::Rect bar = ScreenRect(session, "TopBar");
+            EXPECT_FALSE(Overlap(ScreenRect(session, "Title"), bar)) << "frame " << frame;
+            EXPECT_FALSE(Overlap(ScreenRect(session, "Stage"), bar)) << "frame " << frame;
+            std::string where;
+            whole = AnimalWhollyInPicture(session, where);
+            EXPECT_TRUE(whole) << "frame " << frame << ": " << where << " leaves the picture";
+        }
+    }
+}
+
+// The picture holds every species whole, the tallest too, from the lid's pop to rest.
+TEST(BoxMoment, EverySpeciesStaysWholeInTheOpenedBoxsPicture) {
+    GameDriver driver(SourceTree);
+    ASSERT_TRUE(driver.Play("box-moment-guide.script"));
+    zoo::GameSession& session = driver.Session();
+    auto* opener = session.Scene().Scene().FindObjectOfType<zoo::OpenBoxView>();
+    ASSERT_NE(opener, nullptr);
+    for (const zoo::Animal& animal : zoo::Game::Instance->animalDescriptors) {
+        SCOPED_TRACE(animal.Name());
+        // Shown as the model's box would show it; the closed controls let the lid pop again.
+        opener->boxUIAnimator->SetBool("Opening", false);
+        session.Runner().RunFor(0.2f);
+        opener->OpenBox(animal);
+        bool whole = true;
+        for (int frame = 0; frame < 80 && whole; ++frame) {
+            session.Runner().RunFrame();
+            std::string where;
+            whole = AnimalWhollyInPicture(session, where);
+            EXPECT_TRUE(whole) << "frame " << frame << ": " << where << " leaves the picture";
+        }
     }
 }
