@@ -111,6 +111,7 @@ void BuildBoxOverlay(SceneAssembly& assembly, GameObject& mainCanvas) {
     overlayAnimator.SetController(ControllerLibrary::BoxOverlay());
     auto& boxQueue = boxButtonObject.AddComponent<BoxQueueView>();
     boxQueue.button = &ButtonIn(overlayRoot, "BoxButton");
+    boxQueue.pressedLook = &boxAnimator;
     auto& overlay = overlayRoot.AddComponent<CanvasOpenBoxView>();
     overlay.uiAnimator = &overlayAnimator;
     overlay.boxAnimator = &boxAnimator;
@@ -189,10 +190,14 @@ void BuildGainFlights(SceneAssembly& assembly, GameObject& mainCanvas) {
         pulse.SetDuration(0.4f);
         pulse.SetLooping(false);
         view.flights[gain] = {&UiLayout::RequireComponent<engine::RectTransform>(root, icon),
-                              target.GetComponent<engine::RectTransform>(), &pulse};
+                              target.GetComponent<engine::RectTransform>(),
+                              &pulse,
+                              {}};
     };
     flight(GainFlightView::Animals, "FlyingAnimal", UiLayout::Require(mainCanvas, "IslandIcon"));
     flight(GainFlightView::Food, "FlyingCan", UiLayout::Require(mainCanvas, "FoodIcon"));
+    view.flights[GainFlightView::Food].burst =
+        &UiLayout::RequireComponent<engine::TextLabel>(root, "FoodBurst");
     flight(GainFlightView::Boxes, "FlyingBox", UiLayout::Require(mainCanvas, "Counter"));
 }
 

@@ -51,7 +51,8 @@ std::shared_ptr<const AnimatorController> ControllerLibrary::Animal(int clipCoun
 
 std::shared_ptr<const AnimatorController> ControllerLibrary::Box() {
     auto controller = std::make_shared<AnimatorController>("Box");
-    controller->AddTrigger("Open").AddTrigger("Skip").AddTrigger("Claim").AddBool("Opening");
+    controller->AddTrigger("Open").AddTrigger("Skip").AddTrigger("Claim").AddBool("Opening").AddBool(
+        "Pressed");
     // While a box is open the gift box on the stage takes over: the button's own box and the refill
     // pill shrink away so that nothing sits between the animal and Claim; the counter stays.
     controller->AddClip(
@@ -70,7 +71,16 @@ std::shared_ptr<const AnimatorController> ControllerLibrary::Box() {
                             .Scale("TimerRoot", {K(0, 0, 0, 1), K(0.35f, 1, 1, 1)})
                             .Scale("BoxButton/EnoughPackages", {K(0, 1, 1, 1)})
                             .Active("BoxButton/EnoughPackages/Lid", {On(0)}));
+    // Under the finger the box squats, wide and low, and springs back when let go without opening.
+    controller->AddClip(AnimationClip("Pressed", 0.08f, false)
+                            .Scale("BoxButton", {K(0, 1, 1, 1), K(0.08f, 1.1f, 0.86f, 1)})
+                            .Scale("TimerRoot", {K(0, 1, 1, 1)})
+                            .Scale("BoxButton/EnoughPackages", {K(0, 1, 1, 1)})
+                            .Active("BoxButton/EnoughPackages/Lid", {On(0)}));
     controller->AddState("Closed", "Closed").AddState("Open", "Open").AddState("Claim", "Claim");
+    controller->AddState("Pressed", "Pressed");
+    controller->AddTransition("Closed", "Pressed", {AnimatorCondition::IfTrue("Pressed")});
+    controller->AddTransition("Pressed", "Closed", {AnimatorCondition::IfFalse("Pressed")});
     controller->AddAnyStateTransition("Open", {AnimatorCondition::IfTrigger("Open")});
     controller->AddTransition("Open", "Claim", {AnimatorCondition::IfTrigger("Claim")});
     controller->AddTransition("Open", "Closed", {AnimatorCondition::IfFalse("Opening")});

@@ -14,7 +14,7 @@ public:
     // clips 5 is dead and with 9 clips 8. Animates the child "Model".
     static std::shared_ptr<const engine::AnimatorController> Animal(int clipCount);
     // The box overlay's box, counter and refill pill (on the overlay's "Content"): triggers "Open",
-    // "Skip", "Claim", bool "Opening".
+    // "Skip", "Claim", bools "Opening" and "Pressed" (a finger holds the box).
     static std::shared_ptr<const engine::AnimatorController> Box();
     // The gift box on the box stage: bool "Shown" pops its "GiftBox/Lid" and lifts "Lift" out.
     static std::shared_ptr<const engine::AnimatorController> BoxStage();

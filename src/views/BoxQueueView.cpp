@@ -15,4 +15,10 @@ void BoxQueueView::Awake() {
     }
 }
 
+void BoxQueueView::Update() {
+    if (pressedLook && button && button->IsPressed() != pressedLook->GetBool("Pressed")) {
+        pressedLook->SetBool("Pressed", button->IsPressed());
+    }
+}
+
 } // namespace zoo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -14,6 +15,8 @@ public:
     engine::Event<> OnButtonClick;
     // The box's tap target, set in the scene.
     engine::Ref<engine::Button> button;
+    // Told by its bool "Pressed" while a finger holds the button, for the box's pressed look; optional.
+    engine::Ref<engine::Animator> pressedLook;
 
     // Reports the click to analytics, then raises OnButtonClick. Nothing binds it: the button is wired
     // at creation to raise OnButtonClick without the report, and binding both would raise it twice.
@@ -21,6 +24,7 @@ public:
 
     // Subscribes the button's click to raising OnButtonClick.
     void Awake() override;
+    void Update() override;
 
 private:
     engine::ScopedConnection buttonClick;

@@ -1,6 +1,7 @@
 #include "views/GainFlightView.h"
 
 #include "engine/Canvas.h"
+#include "engine/Easing.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "flow/Game.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace zoo {
 
@@ -28,10 +30,13 @@ void GainFlightView::Watch(Gain gain, int value, int island) {
     State& state = states[gain];
     // The first look, and a new island whose count starts again, set the baseline without a flight.
     const bool gained = state.known && state.island == island && value > state.value;
+    const int previous = state.value;
     state.known = true;
     state.value = value;
     state.island = island;
     if (gained) {
+        // Gains that come while one waits are told together, by the flight that takes them.
+        state.waiting += value - previous;
         state.pending = true;
     }
 }
@@ -43,6 +48,8 @@ void GainFlightView::Launch(Gain gain) {
     if (!canvas) {
         return;
     }
+    state.amount = state.waiting;
+    state.waiting = 0;
     state.from = canvas->Size() * 0.5f;
     state.elapsed = 0;
     state.flying = true;
@@ -92,13 +99,50 @@ void GainFlightView::Update() {
         const float size = 1.3f - 0.5f * t;
         flight.icon->GetTransform().SetLocalScale({size, size, 1});
         if (t >= 1) {
-            state.flying = false;
-            flight.icon->GetGameObject().SetActive(false);
-            if (flight.pulse) {
-                flight.pulse->Play();
-            }
+            Land(static_cast<Gain>(i));
         }
     }
+    for (std::size_t i = 0; i < flights.size(); ++i) {
+        UpdateBurst(static_cast<Gain>(i));
+    }
+}
+
+void GainFlightView::Land(Gain gain) {
+    Flight& flight = flights[gain];
+    State& state = states[gain];
+    state.flying = false;
+    flight.icon->GetGameObject().SetActive(false);
+    if (flight.pulse) {
+        flight.pulse->Play();
+    }
+    if (state.amount > 1 && flight.burst) {
+        flight.burst->SetText("+" + std::to_string(state.amount));
+        state.burstAt = CanvasPoint(*flight.target);
+        state.burstElapsed = 0;
+        flight.burst->GetGameObject().SetActive(true);
+    }
+}
+
+void GainFlightView::UpdateBurst(Gain gain) {
+    Flight& flight = flights[gain];
+    State& state = states[gain];
+    if (!flight.burst || state.burstElapsed < 0) {
+        return;
+    }
+    state.burstElapsed += engine::Time::DeltaTime();
+    const float t = std::clamp(state.burstElapsed / burstDuration, 0.0f, 1.0f);
+    auto* rect = flight.burst->GetGameObject().GetComponent<engine::RectTransform>();
+    if (t >= 1 || !flight.target->GetGameObject().ActiveInHierarchy() || !rect) {
+        state.burstElapsed = -1;
+        flight.burst->GetGameObject().SetActive(false);
+        return;
+    }
+    // Pops out of the counter, overshooting its size, and drifts down below it as it fades.
+    const float pop = engine::Easing::Evaluate(engine::Ease::OutBack, std::min(1.0f, t * 3));
+    rect->SetAnchoredPosition(state.burstAt + engine::Vector2{0, -40 - 40 * t});
+    flight.burst->GetTransform().SetLocalScale({pop, pop, 1});
+    const engine::Color color = flight.burst->GetColor();
+    flight.burst->SetColor(color.WithAlpha(t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f));
 }
 
 } // namespace zoo

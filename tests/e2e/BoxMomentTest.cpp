@@ -571,3 +571,71 @@ TEST(BoxMoment, EverySpeciesStaysWholeInTheOpenedBoxsPicture) {
         }
     }
 }
+
+// The box gives under the finger: squashed while pressed, opened when let go.
+TEST(BoxMoment, ThePressedBoxSquashesUnderTheFinger) {
+    GameDriver driver(SourceTree);
+    ASSERT_TRUE(driver.Play("box-moment-guide.script"));
+    zoo::GameSession& session = driver.Session();
+    const auto box = session.Locate("box");
+    ASSERT_TRUE(box.point) << box.problem;
+    const engine::Transform& look = Named(session, "BoxButton").GetTransform();
+    session.Press(*box.point);
+    session.Runner().RunFor(0.15f);
+    EXPECT_LT(look.LocalScale().y, 0.95f) << "the box stands tall under the finger";
+    EXPECT_GT(look.LocalScale().x, look.LocalScale().y);
+    session.Release(*box.point);
+    session.Runner().RunFor(0.5f);
+    EXPECT_EQ(session.Query("boxes", {}), "29");
+}
+
+// The video's extra can is celebrated: its gain bursts out of the food counter as "+2"; a single can
+// lands without one.
+TEST(BoxMoment, TheVideosDoubleFoodBurstsOutOfTheFoodCounter) {
+    struct Case {
+        const char* claim;
+        const char* burst; // empty: none
+    };
+    for (const Case c : {Case{"claim", ""}, Case{"watch", "+2"}}) {
+        SCOPED_TRACE(c.claim);
+        GameDriver driver(SourceTree);
+        // Five animals on the first island and no food: the next box is food.
+        driver.WriteSave([](GameData& game) {
+            game.TutorialStep = 8;
+            int placed = 0;
+            for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+                for (int i = 0; i < 2 && placed < 5; ++i, ++placed) {
+                    enclosure->AddAnimal();
+                }
+            }
+        });
+        zoo::GameSession& session = driver.Session();
+        session.Start();
+        session.Runner().RunFor(2);
+        Tap(session, "box");
+        session.Runner().RunFor(2);
+        Tap(session, c.claim);
+        if (std::string(c.claim) == "watch") {
+            session.Runner().RunFor(6);
+            Tap(session, "ad:close");
+        }
+        engine::GameObject& burst = Named(session, "FoodBurst");
+        std::string said;
+        engine::Rect at;
+        for (int frame = 0; frame < 120 && said.empty(); ++frame) {
+            session.Runner().RunFrame();
+            if (burst.ActiveInHierarchy()) {
+                said = TextOf(session, "FoodBurst");
+                at = burst.GetComponent<engine::RectTransform>()->ScreenRect();
+                session.Runner().RunFor(0.15f);
+                zoo::test::KeepScreenshot(session, "video-food-burst");
+            }
+        }
+        EXPECT_EQ(said, c.burst);
+        if (!said.empty()) {
+            const engine::Rect counter = ScreenRect(session, "FoodIcon");
+            EXPECT_LT(std::hypot(at.Center().x - counter.Center().x, at.Center().y - counter.Center().y), 80)
+                << "the burst comes out of the food counter";
+        }
+    }
+}
