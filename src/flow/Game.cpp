@@ -35,11 +35,13 @@
 #include "views/BoxQueueView.h"
 #include "views/BoxesRewardView.h"
 #include "views/CanvasOpenBoxView.h"
+#include "views/ClaimTravelView.h"
 #include "views/EnclosureView.h"
 #include "views/MapPointer.h"
 #include "views/OpenBoxView.h"
 #include "views/TopBarView.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -281,7 +283,7 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
     data->OnFillUpUpdated.Add([](engine::DateTime time) { NotificationsManager::SetTimeForFreeBoxes(time); });
     data->OnRunOutOfContetn.Add([this] { RunOutOfContent(); });
     data->OnRunOutOfBoxes.Add([this] { RunOutOfBoxes(); });
-    openBoxView.OnAnimalClaimed.Add([this] { data->ClaimAnimal(); });
+    openBoxView.OnAnimalClaimed.Add([this] { ClaimAnimal(); });
     openBoxView.OnFoodClaimed.Add([this] { data->ClaimFood(); });
     openBoxView.OnFoodClaimed.Add([this] { SaySomethingAfterFirstBoxWithFood(); });
     openBoxView.OnMultipliedFoodClaimed.Add([this] { RequestClaimVideo(); });
@@ -413,6 +415,32 @@ void Game::ZoomOut() {
         showFillUpTimer = false;
         Required(NoBoxesPopUpHandler::Instance, "NoBoxesPopUpHandler").ShowPopUp(Data().FillUpTime());
         Analytics::TrackRunOutOfBoxes();
+    }
+}
+
+void Game::ClaimAnimal() {
+    const zoo::AnimalKind kind = CameraFocus().ChosenAnimal();
+    const EnclosureData* enclosure = data->GetEnclosuresByAnimal(kind);
+    const std::set<std::int32_t> before = enclosure ? enclosure->EnclosedAnimals() : std::set<std::int32_t>();
+    data->ClaimAnimal();
+    // The rules are done (housed and saved); on screen the newcomer still has to travel home.
+    ClaimTravelView* travel = GetScene().FindObjectOfType<ClaimTravelView>();
+    if (!enclosure || !travel) {
+        return;
+    }
+    for (const std::int32_t slot : enclosure->EnclosedAnimals()) {
+        if (before.contains(slot)) {
+            continue;
+        }
+        for (const engine::Ref<IslandView>& island : islandViews) {
+            if (!island) {
+                continue;
+            }
+            const auto found = island->EnclousuresByAnimal.find(kind);
+            if (found != island->EnclousuresByAnimal.end() && found->second) {
+                travel->Send(found->second->GetAnimalView(slot));
+            }
+        }
     }
 }
 

@@ -121,6 +121,8 @@ private:
     const Animal& Descriptor(zoo::AnimalKind animalKind) const;
     void WireBoxes(OpenBoxView& openBoxView);
     void WireEnclosure(EnclosureData& enclosure, EnclosureView& view);
+    // The model houses the claimed animal and saves; then the newcomer is sent on its way home.
+    void ClaimAnimal();
     void FeedAnimal(EnclosureData& enclosure, int index);
     void RequestHeal(EnclosureData& enclosure, int index);
     void RequestClaimVideo();

@@ -24,6 +24,7 @@
 #include "views/BoxQueueView.h"
 #include "views/BoxStageView.h"
 #include "views/CanvasOpenBoxView.h"
+#include "views/ClaimTravelView.h"
 #include "views/EnclosureSigns.h"
 #include "views/EnclosureView.h"
 #include "views/GainFlightView.h"
@@ -199,6 +200,19 @@ void BuildGainFlights(SceneAssembly& assembly, GameObject& mainCanvas) {
     view.flights[GainFlightView::Food].burst =
         &UiLayout::RequireComponent<engine::TextLabel>(root, "FoodBurst");
     flight(GainFlightView::Boxes, "FlyingBox", UiLayout::Require(mainCanvas, "Counter"));
+
+    auto& travel = root.AddComponent<ClaimTravelView>();
+    travel.traveller = &UiLayout::RequireComponent<engine::RectTransform>(root, "ClaimTraveller");
+    travel.from = &UiLayout::RequireComponent<engine::RectTransform>(
+        UiLayout::Require(mainCanvas, "BoxReveal"), "Stage");
+    travel.stage = UiLayout::Require(mainCanvas, "BoxReveal").GetComponent<BoxStageView>();
+    travel.camera = assembly.mainCamera;
+    // The gift box stands beside the lift that carries the animal, on the box stage.
+    if (engine::Transform* lift = assembly.boxStageParent ? assembly.boxStageParent->Parent() : nullptr) {
+        if (engine::Transform* giftBox = lift->Parent() ? lift->Parent()->Find("GiftBox") : nullptr) {
+            travel.giftBox = &giftBox->GetGameObject();
+        }
+    }
 }
 
 void BuildLeaveControl(SceneAssembly& assembly, GameObject& mainCanvas) {

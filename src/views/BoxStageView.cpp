@@ -8,7 +8,7 @@ void BoxStageView::Update() {
     }
     // The controls enter their shown state on the frame after "Open"; a new box after a claim always
     // passes through the hidden state first, so every box pops the lid once.
-    const bool nowShown = !controls->IsInState(hiddenState);
+    const bool nowShown = held || !controls->IsInState(hiddenState);
     if (nowShown != shown) {
         shown = nowShown;
         stage->SetBool("Shown", shown);

@@ -19,10 +19,14 @@ public:
     // The stage: bool "Shown".
     engine::Ref<engine::Animator> stage;
 
+    // Keeps the stage shown whatever the controls do, while a claimed animal's picture travels home.
+    void Hold(bool value) { held = value; }
+
     void Update() override;
 
 private:
     bool shown = false;
+    bool held = false;
 };
 
 } // namespace zoo

@@ -639,3 +639,49 @@ TEST(BoxMoment, TheVideosDoubleFoodBurstsOutOfTheFoodCounter) {
         }
     }
 }
+
+// On Claim the model houses the zebra, saves and zooms at once, as the rules go; on screen the zebra
+// leaves the box and travels to its slot, and only stands in its pen once it has arrived there.
+TEST(BoxMoment, AClaimedAnimalTravelsFromTheBoxToItsPenBeforeItStandsThere) {
+    GameDriver driver(SourceTree);
+    ASSERT_TRUE(driver.Play("box-moment-intro.script"));
+    zoo::GameSession& session = driver.Session();
+    const engine::Vector2 box = ScreenRect(session, "Stage").Center();
+    Tap(session, "claim");
+    EXPECT_EQ(session.Query("animals", {"Zebra"}), "1");
+    EXPECT_EQ(zoo::test::SavedEnclosure(driver.Saved(), zoo::AnimalKind::Zebra).enclosedAnimals.size(), 1U);
+    EXPECT_EQ(session.Query("focused", {}), "Zebra");
+
+    engine::GameObject& traveller = Named(session, "ClaimTraveller");
+    engine::Transform* slot = nullptr;
+    for (zoo::AnimalView* view : session.Scene().Scene().FindObjectsOfType<zoo::AnimalView>()) {
+        if (view->animalKind == zoo::AnimalKind::Zebra && view->GetGameObject().ActiveInHierarchy()) {
+            slot = &view->GetTransform();
+        }
+    }
+    ASSERT_NE(slot, nullptr);
+    engine::GameObject& zebra = slot->Find("Model")->GetGameObject();
+    const auto slotOnScreen = [&] {
+        const engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(slot->Position());
+        return engine::Vector2{at.x, at.y};
+    };
+    const auto distance = [](engine::Vector2 a, engine::Vector2 b) {
+        return std::hypot(a.x - b.x, a.y - b.y);
+    };
+    ASSERT_TRUE(traveller.ActiveInHierarchy()) << "nothing leaves the box";
+    EXPECT_LT(distance(ScreenRect(session, "ClaimTraveller").Center(), box), 40) << "it leaves from the box";
+    int frames = 0;
+    bool onSlot = false;
+    while (traveller.ActiveInHierarchy() && frames < 180) {
+        EXPECT_FALSE(zebra.ActiveInHierarchy()) << "the zebra stands in its pen before it arrived";
+        const engine::Rect at = ScreenRect(session, "ClaimTraveller");
+        const engine::Vector2 feet = slotOnScreen();
+        onSlot = feet.x > at.x && feet.x < at.x + at.width && feet.y > at.y && feet.y < at.y + at.height;
+        session.Runner().RunFrame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 20) << "a travel too quick to see";
+    EXPECT_FALSE(traveller.ActiveInHierarchy()) << "it never arrives";
+    EXPECT_TRUE(onSlot) << "it lands on its slot";
+    EXPECT_TRUE(zebra.ActiveInHierarchy()) << "the zebra is home";
+}
