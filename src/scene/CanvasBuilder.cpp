@@ -20,6 +20,7 @@
 #include "scene/ScenePieces.h"
 #include "services/RewardCountdownView.h"
 #include "views/AnimalHUD.h"
+#include "views/AnimalTapView.h"
 #include "views/BoxBannerView.h"
 #include "views/BoxQueueView.h"
 #include "views/BoxStageView.h"
@@ -281,6 +282,8 @@ void BuildCanvases(SceneAssembly& assembly) {
     BuildDialogueBox(assembly, mainCanvas);
     BuildPointer(assembly, mainCanvas);
     assembly.raycasterBlocker = &assembly.Layout("RaycasterBlocker", mainCanvas);
+    // The animals answer taps on them; the world's taps themselves go on to the enclosures.
+    assembly.scene.CreateGameObject("AnimalTaps").AddComponent<AnimalTapView>().camera = assembly.mainCamera;
 }
 
 } // namespace zoo

@@ -20,6 +20,9 @@ int DeadAnimationFor(std::size_t clipCount) {
 }
 
 constexpr engine::Vector3 EffectOffset{0, 0.25F, 0};
+// The answer to a tap: a hop this high (in the slot's units) with a full turn, this long.
+constexpr float TapHopHeight = 0.5F;
+constexpr float TapReactionSeconds = 0.45F;
 // Half a slice of the bar, in fractions of a full life: less than any meal or heal adds.
 constexpr float HalfHour = 0.5F / 24;
 } // namespace
@@ -120,6 +123,32 @@ void AnimalView::SetAnimalFX(const engine::Template& fXFlies, const engine::Temp
     squash.SetDuration(0.66F);
     squash.SetLooping(false);
     cheer = &squash;
+
+    // One hop and one twirl of the same length, so that both end, and rest, together.
+    auto& jump = GetGameObject().AddComponent<engine::FeedbackEffect>();
+    jump.SetMotion(engine::FeedbackMotion::Bob);
+    jump.SetAxis(engine::Vector3::Up());
+    jump.SetAmplitude(TapHopHeight);
+    jump.SetFrequency(0.5F / TapReactionSeconds);
+    jump.SetDuration(TapReactionSeconds);
+    jump.SetLooping(false);
+    hop = &jump;
+    auto& turn = GetGameObject().AddComponent<engine::FeedbackEffect>();
+    turn.SetMotion(engine::FeedbackMotion::Spin);
+    turn.SetAxis(engine::Vector3::Up());
+    turn.SetFrequency(1 / TapReactionSeconds);
+    turn.SetDuration(TapReactionSeconds);
+    turn.SetLooping(false);
+    twirl = &turn;
+}
+
+void AnimalView::OnTapped() {
+    const bool dead = animator && animator->GetInteger(AnimationParameter) != 0;
+    if (dead || (cheer && cheer->IsPlaying()) || !hop || !twirl || hop->IsPlaying()) {
+        return;
+    }
+    hop->Play();
+    twirl->Play();
 }
 
 void AnimalView::OnFeed() {

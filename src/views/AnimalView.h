@@ -47,17 +47,23 @@ public:
     engine::GameObject* Heal() const { return heal.Get(); }
     // The happy squash the animal gives when its life rises (fed, healed, or just moved in).
     engine::FeedbackEffect* Cheer() const { return cheer.Get(); }
+    // The hop and the twirl with which it answers a tap.
+    engine::FeedbackEffect* Hop() const { return hop.Get(); }
+    engine::FeedbackEffect* Twirl() const { return twirl.Get(); }
 
     // Binds the bar the overlay made, set to 0.5, unless one is bound already (then that one is shown
     // and the new one ignored).
     void SetHUD(zoo::AnimalHUD& animalHUD);
     // The health of this fixed step: the living or dead animation, the flies and the bar.
     void SetProgress(float progress);
-    // Creates the flies and the heal effect under the slot, 0.25 above it, and the cheer.
+    // Creates the flies and the heal effect under the slot, 0.25 above it, the cheer, the hop and the
+    // twirl.
     void SetAnimalFX(const engine::Template& fXFlies, const engine::Template& fXHeal);
     // The bar's buttons: the heal effect on, then the request.
     void OnFeed();
     void OnHeal();
+    // A finger tapped the animal: it hops and twirls, unless it is busy cheering or lies dead.
+    void OnTapped();
 
     void Start() override;
     // Registers with the overlay, then brings the flies in line with the animation.
@@ -76,6 +82,8 @@ private:
     engine::Ref<engine::GameObject> flies;
     engine::Ref<engine::GameObject> heal;
     engine::Ref<engine::FeedbackEffect> cheer;
+    engine::Ref<engine::FeedbackEffect> hop;
+    engine::Ref<engine::FeedbackEffect> twirl;
     // The health of the previous step; below any health until the first.
     float lastProgress = -1e9F;
     engine::Ref<engine::Transform> hudAnchor;

@@ -11,6 +11,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
+#include "engine/Quaternion.h"
 #include "engine/RectTransform.h"
 #include "engine/TextLabel.h"
 #include "engine/TimeSpan.h"
@@ -684,4 +685,47 @@ TEST(BoxMoment, AClaimedAnimalTravelsFromTheBoxToItsPenBeforeItStandsThere) {
     EXPECT_FALSE(traveller.ActiveInHierarchy()) << "it never arrives";
     EXPECT_TRUE(onSlot) << "it lands on its slot";
     EXPECT_TRUE(zebra.ActiveInHierarchy()) << "the zebra is home";
+}
+
+// A tap on an animal gets a reaction from that animal alone: a hop and a twirl.
+TEST(BoxMoment, ATappedAnimalHopsAndTurns) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave([](GameData& game) {
+        game.TutorialStep = 8;
+        game.GetEnclosuresByAnimal(zoo::AnimalKind::Zebra)->AddAnimal();
+        game.GetEnclosuresByAnimal(zoo::AnimalKind::Zebra)->AddAnimal();
+    });
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(1);
+    Tap(session, "enclosure:Zebra");
+    session.Runner().RunFor(3);
+    std::vector<zoo::AnimalView*> zebras;
+    for (zoo::AnimalView* view : session.Scene().Scene().FindObjectsOfType<zoo::AnimalView>()) {
+        if (view->animalKind == zoo::AnimalKind::Zebra && view->GetGameObject().ActiveInHierarchy()) {
+            zebras.push_back(view);
+        }
+    }
+    ASSERT_EQ(zebras.size(), 2U);
+    zoo::AnimalView& tapped = *zebras[0];
+    const engine::Vector3 body = tapped.GetTransform().Position() +
+                                 (tapped.HudAnchor()->Position() - tapped.GetTransform().Position()) * 0.4f;
+    const engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(body);
+    const engine::Vector3 rest = tapped.GetTransform().LocalPosition();
+    const engine::Quaternion facing = tapped.GetTransform().LocalRotation();
+    session.Press({at.x, at.y});
+    session.Runner().RunFrame();
+    session.Release({at.x, at.y});
+    float highest = 0;
+    float turned = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        session.Runner().RunFrame();
+        highest = std::max(highest, tapped.GetTransform().LocalPosition().y - rest.y);
+        turned = std::max(turned, engine::Quaternion::Angle(tapped.GetTransform().LocalRotation(), facing));
+    }
+    EXPECT_GT(highest, 0.1f) << "no hop";
+    EXPECT_GT(turned, 90.0f) << "no turn";
+    EXPECT_FALSE(zebras[1]->Hop()->IsPlaying()) << "the other zebra was not tapped";
+    session.Runner().RunFor(1);
+    EXPECT_NEAR(tapped.GetTransform().LocalPosition().y, rest.y, 1e-4) << "it lands where it stood";
 }
