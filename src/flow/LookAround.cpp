@@ -102,6 +102,15 @@ void LookAround::Step(int direction) {
     EaseTo(from + direction);
 }
 
+bool LookAround::ComeHome() {
+    if (!looking) {
+        return false;
+    }
+    drag.reset();
+    EaseTo(HomeIsland());
+    return true;
+}
+
 void LookAround::EndLook() {
     looking = false;
     easing = false;

@@ -59,6 +59,8 @@ public:
     bool CanStep(int direction) const;
     // Eases one island to the left (-1) or the right (+1); nothing when there is none.
     void Step(int direction);
+    // Eases back to the home island, where the game's cameras take over; false when not looking.
+    bool ComeHome();
     // Back to the game's cameras at once, wherever the look was.
     void EndLook();
     // The island whose view holds a species' pen, or nullopt.

@@ -5,6 +5,7 @@
 #include "flow/LookAround.h"
 
 #include "Screenshot.h"
+#include "session/BackOut.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
@@ -72,12 +73,22 @@ TEST(LookAround, ABadgeLeadsToAnIslandOutOfViewWithAHungryOrDeadAnimalUntilItIsC
     ASSERT_TRUE(driver.Play("look-badge.script"));
 }
 
-TEST(LookAround, AClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
+TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
     GameDriver driver(SourceTree);
     driver.WriteSave(OnIslandOne);
     zoo::GameSession& session = driver.Session();
     session.Start();
     session.Runner().RunFor(2);
+    // Escape is the way back too.
+    TapTarget(session, "look:left");
+    session.Runner().RunFor(1);
+    ASSERT_EQ(session.Query("viewing", {}), "0");
+    EXPECT_TRUE(zoo::BackOut(session));
+    session.Runner().RunFor(1);
+    EXPECT_EQ(session.Query("viewing", {}), "1");
+    EXPECT_FALSE(zoo::LookAround::Instance->IsLooking());
+    EXPECT_FALSE(zoo::BackOut(session));
+
     TapTarget(session, "look:left");
     session.Runner().RunFor(1);
     ASSERT_EQ(session.Query("viewing", {}), "0");
