@@ -30,8 +30,8 @@ void LookAround::Start() {
             [this](int finger, engine::Vector2 screen) { OnPressed(finger, screen); }));
         connections.push_back(pointer->Moved.AddScoped(
             [this](int finger, engine::Vector2 screen) { OnMoved(finger, screen); }));
-        connections.push_back(
-            pointer->Released.AddScoped([this](int finger, engine::Vector2) { OnReleased(finger); }));
+        connections.push_back(pointer->Released.AddScoped(
+            [this](int finger, engine::Vector2 screen) { OnReleased(finger, screen); }));
     }
     if (EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance) {
         connections.push_back(focus->ZoomIn.AddScoped([this](zoo::AnimalKind kind) { OnZoomIn(kind); }));
@@ -129,6 +129,7 @@ void LookAround::Begin() {
     // Raised at exactly the home camera's pose, so the brain takes it without a blend.
     Place(shown);
     lookCamera->SetPriority(LookPriority);
+    raisedFrame = engine::Time::FrameCount();
 }
 
 void LookAround::EaseTo(int island) {
@@ -162,7 +163,16 @@ void LookAround::Update() {
         EndLook();
     }
     lastHome = home;
-    if (!looking || !easing) {
+    // The camera raised this frame stays at the pose on screen until the brain has taken it.
+    if (!looking || engine::Time::FrameCount() == raisedFrame) {
+        return;
+    }
+    if (drag && drag->panning) {
+        shown = Dragged(*drag);
+        Place(shown);
+        return;
+    }
+    if (!easing) {
         return;
     }
     easeElapsed += engine::Time::DeltaTime();
@@ -188,40 +198,39 @@ void LookAround::OnPressed(int finger, engine::Vector2 screen) {
     if (drag || !CanLook()) {
         return;
     }
-    drag = Drag{finger, screen.x, looking ? shown : static_cast<float>(HomeIsland()), false};
+    drag = Drag{finger, screen.x, screen.x, looking ? shown : static_cast<float>(HomeIsland()), false};
 }
 
 void LookAround::OnMoved(int finger, engine::Vector2 screen) {
     if (!drag || drag->finger != finger) {
         return;
     }
-    if (!drag->panning) {
-        if (std::abs(screen.x - drag->pressX) < PanStartPixels || !CanLook()) {
-            return;
-        }
-        // The pan starts from here, so the view does not jump by the threshold.
+    drag->x = screen.x;
+    if (!drag->panning && std::abs(screen.x - drag->pressX) >= PanStartPixels && CanLook()) {
         Begin();
         easing = false;
         drag->panning = true;
-        drag->pressX = screen.x;
         drag->from = shown;
     }
-    const float width = camera ? static_cast<float>(camera->PixelWidth()) : 1280.0F;
-    // The finger carries the world with it: moving it left brings the islands on the right.
-    shown =
-        std::clamp(drag->from - (screen.x - drag->pressX) / width, 0.0F, static_cast<float>(HomeIsland()));
-    Place(shown);
 }
 
-void LookAround::OnReleased(int finger) {
+float LookAround::Dragged(const Drag& held) const {
+    const float width = camera ? static_cast<float>(camera->PixelWidth()) : 1280.0F;
+    // The finger carries the world with it: moving it left brings the islands on the right.
+    return std::clamp(held.from - (held.x - held.pressX) / width, 0.0F, static_cast<float>(HomeIsland()));
+}
+
+void LookAround::OnReleased(int finger, engine::Vector2 screen) {
     if (!drag || drag->finger != finger) {
         return;
     }
-    const Drag ended = *drag;
+    Drag ended = *drag;
     drag.reset();
     if (!ended.panning || !looking) {
         return;
     }
+    ended.x = screen.x;
+    shown = Dragged(ended);
     const int start = static_cast<int>(std::lround(ended.from));
     int target = static_cast<int>(std::lround(shown));
     const float moved = shown - ended.from;

@@ -6,6 +6,7 @@
 #include "engine/Vector2.h"
 #include "state/AnimalKind.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -76,13 +77,18 @@ private:
     struct Drag {
         int finger = 0;
         float pressX = 0;
+        // Where the finger is now.
+        float x = 0;
+        // Where the look was when the pan began, in islands.
         float from = 0;
         bool panning = false;
     };
 
     void OnPressed(int finger, engine::Vector2 screen);
     void OnMoved(int finger, engine::Vector2 screen);
-    void OnReleased(int finger);
+    void OnReleased(int finger, engine::Vector2 screen);
+    // Where a drag puts the look, in islands.
+    float Dragged(const Drag& held) const;
     void OnZoomIn(zoo::AnimalKind kind);
     void Begin();
     void EaseTo(int island);
@@ -98,6 +104,7 @@ private:
     float easeElapsed = 0;
     std::optional<Drag> drag;
     std::optional<int> lastHome;
+    std::int64_t raisedFrame = -1;
     std::vector<engine::ScopedConnection> connections;
 };
 
