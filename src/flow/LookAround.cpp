@@ -1,6 +1,7 @@
 #include "flow/LookAround.h"
 
 #include "engine/Camera.h"
+#include "engine/CanvasGroup.h"
 #include "engine/Easing.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
@@ -11,6 +12,7 @@
 #include "flow/CameraPriorityManager.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/IslandView.h"
+#include "views/CanvasOpenBoxView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +80,12 @@ int LookAround::ViewedIsland() const {
 bool LookAround::CanLook() const {
     const EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance;
     if (focus && (focus->IsFocused() || focus->BlockEnclosureFocus())) {
+        return false;
+    }
+    // Looking around belongs to normal play, with the box at hand: not while the guide speaks or an
+    // island is being finished.
+    if (const CanvasOpenBoxView* box = CanvasOpenBoxView::Instance.Get();
+        box && box->canvasGroup && !box->canvasGroup->Interactable()) {
         return false;
     }
     return lookCamera && HomeIsland() > 0;

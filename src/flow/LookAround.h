@@ -54,7 +54,8 @@ public:
     // a drag), else the home island.
     int ViewedIsland() const;
     bool IsLooking() const { return looking; }
-    // Not inside a pen, no box open, and another island open to look at.
+    // In normal play with the box at hand (not inside a pen, no box open, the guide not speaking), and
+    // another island open to look at.
     bool CanLook() const;
     // Whether there is an open island one step to the left (-1) or the right (+1).
     bool CanStep(int direction) const;

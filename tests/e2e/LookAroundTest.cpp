@@ -5,6 +5,9 @@
 #include "flow/LookAround.h"
 
 #include "Screenshot.h"
+#include "engine/CameraBrain.h"
+#include "engine/Scene.h"
+#include "engine/VirtualCamera.h"
 #include "session/BackOut.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
@@ -79,10 +82,16 @@ TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
     zoo::GameSession& session = driver.Session();
     session.Start();
     session.Runner().RunFor(2);
-    // Escape is the way back too.
+    // The look camera takes over from the pose on screen, so the view starts moving with no blend.
+    const auto* brain = session.Scene().Scene().FindObjectOfType<engine::CameraBrain>();
+    ASSERT_NE(brain, nullptr);
     TapTarget(session, "look:left");
+    session.Runner().RunFrames(3);
+    EXPECT_EQ(brain->LiveCamera(), zoo::LookAround::Instance->lookCamera.Get());
+    EXPECT_FALSE(brain->IsBlending());
     session.Runner().RunFor(1);
     ASSERT_EQ(session.Query("viewing", {}), "0");
+    // Escape is the way back too.
     EXPECT_TRUE(zoo::BackOut(session));
     session.Runner().RunFor(1);
     EXPECT_EQ(session.Query("viewing", {}), "1");
