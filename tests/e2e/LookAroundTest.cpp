@@ -74,6 +74,8 @@ TEST(LookAround, ABadgeLeadsToAnIslandOutOfViewWithAHungryOrDeadAnimalUntilItIsC
         SetHoursLeft(snapshot, AnimalKind::Hippo, 0, 1);
     });
     ASSERT_TRUE(driver.Play("look-badge.script"));
+    zoo::test::KeepScreenshot(driver.Session(), "look-badge");
+    ASSERT_TRUE(driver.Play("look-badge-care.script"));
 }
 
 TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
