@@ -1,7 +1,7 @@
 // The game's managers and popup handlers, then the controller, which joins them all at start.
 #include "engine/AddressOpener.h"
-#include "engine/Camera.h"
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleEffect.h"
