@@ -611,7 +611,9 @@ void Game::PlayIntro() {
 void Game::SaySecondDialog() {
     // The line asks for a tap on the box: the box comes in with it, pointed at, and answers a tap.
     BoxOverlay().Show();
-    MapPointer::SetPointerToControl(boxTarget.Get());
+    const engine::Ref<engine::GameObject>& pill = BoxOverlay().boxTimerRoot;
+    MapPointer::SetPointerToControl(boxTarget.Get(),
+                                    pill ? pill->GetComponent<engine::RectTransform>() : nullptr);
     askingForTheBox = true;
     boxLineUp = true;
     OnboardingDialogContent::SwitchDialog();

@@ -8,6 +8,8 @@
 #include "views/CanvasMapper.h"
 #include "views/EnclosureView.h"
 
+#include <algorithm>
+
 namespace zoo {
 
 namespace {
@@ -31,9 +33,10 @@ void MapPointer::SetPointerToEnclosure(EnclosureView* view) {
     }
 }
 
-void MapPointer::SetPointerToControl(engine::RectTransform* target) {
+void MapPointer::SetPointerToControl(engine::RectTransform* target, engine::RectTransform* label) {
     if (instance) {
         instance->control = target;
+        instance->controlLabel = label;
     }
 }
 
@@ -125,9 +128,13 @@ void MapPointer::PointAtControl(const engine::RectTransform& target) {
     if (!pointer || !canvas || canvas->ScaleFactor() <= 0) {
         return;
     }
-    // The arrow's foot (its pivot) on the middle of the control's top edge.
+    // The arrow's foot (its pivot) on the middle of the control's top edge, or of its label's.
     const engine::Rect rect = target.ScreenRect();
-    const engine::Vector2 top{rect.x + rect.width / 2, rect.y + rect.height};
+    engine::Vector2 top{rect.x + rect.width / 2, rect.y + rect.height};
+    if (controlLabel && controlLabel->GetGameObject().ActiveInHierarchy()) {
+        const engine::Rect label = controlLabel->ScreenRect();
+        top.y = std::max(top.y, label.y + label.height);
+    }
     pointer->SetAnchoredPosition((top - canvas->PixelRect().Center()) * (1 / canvas->ScaleFactor()));
 }
 

@@ -23,8 +23,10 @@ public:
     engine::Ref<engine::RectTransform> pointer;
     // The enclosure to point at, or none.
     engine::Ref<EnclosureView> enclosureView;
-    // The screen control to point at from above, or none.
+    // The screen control to point at from above, or none, and what may sit on top of it (the box's
+    // refill pill) that the arrow stays above while it shows.
     engine::Ref<engine::RectTransform> control;
+    engine::Ref<engine::RectTransform> controlLabel;
     // The bar the pointer rides on, or none.
     engine::Ref<zoo::AnimalHUD> animalHUD;
     // The pointer, set when it starts; reads empty before and once it is destroyed.
@@ -34,7 +36,7 @@ public:
     static void SetPointerToEnclosure(EnclosureView* enclosureView);
     // Points down at the control while it is mostly visible; nullptr stops it. Nothing while there is
     // no pointer.
-    static void SetPointerToControl(engine::RectTransform* control);
+    static void SetPointerToControl(engine::RectTransform* control, engine::RectTransform* label = nullptr);
     // With no bar attached: rides on the given bar's feed button. With one attached, whatever the
     // argument: detaches and hides. Nullptr while nothing is attached does nothing.
     static void SetPointerToHUD(zoo::AnimalHUD* animalHUD);

@@ -478,10 +478,15 @@ TEST(BoxMoment, TheGuideAsksForATapWithTheBoxShownAndPointedAt) {
         ASSERT_TRUE(Named(session, "Pointer").ActiveInHierarchy()) << "nothing points at the box";
         const engine::Rect box = ScreenRect(session, "BoxButton");
         const engine::Rect pointer = ScreenRect(session, "Pointer");
-        // The arrow's tip is the bottom of its graphic: just above the box, over its middle.
+        // The arrow's tip is the bottom of its graphic: over the box's middle, just above the box and
+        // the refill pill on it, hiding neither.
+        const engine::Rect pill = ScreenRect(session, "TimerRoot");
+        const float top =
+            std::max(box.y + box.height,
+                     Named(session, "TimerRoot").ActiveInHierarchy() ? pill.y + pill.height : 0.0f);
         EXPECT_NEAR(pointer.Center().x, box.Center().x, box.width / 2);
-        EXPECT_GE(pointer.y, box.y + box.height / 2);
-        EXPECT_LE(pointer.y, box.y + box.height + 40);
+        EXPECT_GE(pointer.y, top - 1);
+        EXPECT_LE(pointer.y, top + 40);
 
         // The box answers the line as "next" would: the guide steps aside and the pointer goes.
         Tap(session, "box");
