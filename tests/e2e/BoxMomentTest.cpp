@@ -588,6 +588,7 @@ TEST(BoxMoment, ThePressedBoxSquashesUnderTheFinger) {
     const engine::Transform& look = Named(session, "BoxButton").GetTransform();
     session.Press(*box.point);
     session.Runner().RunFor(0.15f);
+    zoo::test::KeepScreenshot(session, "box-pressed");
     EXPECT_LT(look.LocalScale().y, 0.95f) << "the box stands tall under the finger";
     EXPECT_GT(look.LocalScale().x, look.LocalScale().y);
     session.Release(*box.point);
