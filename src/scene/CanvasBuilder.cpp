@@ -54,10 +54,11 @@ void BuildHealthCanvas(SceneAssembly& assembly) {
     hud.canvas = hudObject.GetComponent<engine::Canvas>();
     {
         const ContentNode barLayout = assembly.content.ui["layouts"]["HealthBar"];
+        const auto barPortrait = assembly.content.PortraitOf("HealthBar");
         const UiLayout::TextureTable table = assembly.textureTable;
-        hud.prefab = engine::Template("HealthBar", [barLayout, table](GameObject& root) {
+        hud.prefab = engine::Template("HealthBar", [barLayout, barPortrait, table](GameObject& root) {
             // The template's root is the bar itself.
-            UiLayout::Apply(barLayout, root, table);
+            UiLayout::Apply(barLayout, root, table, barPortrait);
             auto& bar = root.AddComponent<AnimalHUD>();
             bar.image = &UiLayout::RequireComponent<engine::Image>(root, "Fill");
             bar.feedButton = &UiLayout::RequireComponent<engine::Button>(root, "FeedButton");
