@@ -116,27 +116,24 @@ TEST(LayoutReport, FindsTheSmallestButtonInCssPixelsAndNamesIt) {
     EXPECT_EQ(page.report.Summary().rfind("640x360@2: ", 0), 0u) << page.report.Summary();
 }
 
-// The guide's name moved about its panel: over the typed text, its ink overlaps; with only its
-// rectangle over "next" (the name is short, its rectangle wide), nothing does. The "next" label,
-// inside its button, never counts.
+// The guide's name given the rectangle of the typed text: centred in it as the text is, their ink
+// overlaps; at its top, only their rectangles do. The "next" label, inside its button, never counts.
 TEST(LayoutReport, CountsTextsByTheirInkAndNeverALabelInItsButton) {
-    struct Case {
-        const char* what;
-        double x, y;
-        std::string with;
-        bool overlaps;
-    };
-    const Case cases[] = {
-        {"over the text", 250, -112, Dialogue + "Text", true},
-        {"its rectangle over next", 250, -254, Dialogue + "NextButton", false},
-    };
-    for (const Case& c : cases) {
+    for (const char* align : {"MiddleLeft", "UpperLeft"}) {
         Reported reported([&](std::map<std::string, engine::Json>& files) {
-            Node(files, "DialogueBox", "Name").Set("position", Pair(c.x, c.y));
+            const engine::Json& text = Node(files, "DialogueBox", "Text");
+            engine::Json& name = Node(files, "DialogueBox", "Name");
+            for (const char* field : {"anchorMin", "anchorMax", "position", "size"}) {
+                name.Set(field, text.Get(field));
+            }
+            name.Set("anchor", text.Get("anchorMin"));
+            name.Set("pivot", Pair(0.5, 0.5));
+            Member(name, "text")->Set("align", align);
         });
         reported.scene->Wait(3);
-        EXPECT_EQ(reported.Overlap(Dialogue + "Name", c.with), c.overlaps) << c.what;
-        EXPECT_FALSE(reported.Overlap(Dialogue + "NextButton", Dialogue + "NextButton/Label")) << c.what;
+        EXPECT_EQ(reported.Overlap(Dialogue + "Name", Dialogue + "Text"), align == std::string("MiddleLeft"))
+            << align << ": " << reported.scene->DialogueText();
+        EXPECT_FALSE(reported.Overlap(Dialogue + "NextButton", Dialogue + "NextButton/Label")) << align;
     }
 }
 
