@@ -177,6 +177,24 @@ void LayoutReport::Sample(const engine::Scene& scene) {
         }
     }
 
+    // A label on a button or a sign is reported as that control or sign: a label that spills over
+    // another control is one fault of its own, not a second one.
+    std::set<const GameObject*> holders(signs);
+    for (std::size_t i = first; i < drawn.size(); ++i) {
+        if (const auto* button = drawn[i]->GetComponent<engine::Button>(); button && button->IsEnabled()) {
+            holders.insert(drawn[i]);
+        }
+    }
+    auto ownerOf = [&](const GameObject& object) {
+        const GameObject* owner = &object;
+        for (const GameObject* o = &object; o; o = o->ParentObject()) {
+            if (holders.contains(o)) {
+                owner = o;
+            }
+        }
+        return owner;
+    };
+
     const float slack = SlackCssPixels * deviceScale;
     std::vector<Piece> pieces;
     std::map<std::string, Rect> now;
@@ -207,7 +225,7 @@ void LayoutReport::Sample(const engine::Scene& scene) {
             const bool rests =
                 held && (before->second.Min() - box.Min()).Magnitude() <= CssPixelsPerSample * deviceScale;
             if (rests && !Inside(box, screens[i], slack)) {
-                offScreen.insert(name);
+                offScreen.insert(NameOf(*ownerOf(object)));
             }
             if (rests) {
                 pieces.push_back({&object, kind, box});
@@ -271,12 +289,14 @@ void LayoutReport::Sample(const engine::Scene& scene) {
         for (std::size_t b = a + 1; b < pieces.size(); ++b) {
             const Piece& p = pieces[a];
             const Piece& q = pieces[b];
-            if (Holds(*p.object, *q.object) || Holds(*q.object, *p.object) ||
+            const GameObject* one = ownerOf(*p.object);
+            const GameObject* other = ownerOf(*q.object);
+            if (one == other || Holds(*one, *other) || Holds(*other, *one) ||
                 !Intersect(p.box, q.box, slack)) {
                 continue;
             }
-            std::string first = NameOf(*p.object);
-            std::string second = NameOf(*q.object);
+            std::string first = NameOf(*one);
+            std::string second = NameOf(*other);
             if (second < first) {
                 std::swap(first, second);
             }

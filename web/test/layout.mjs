@@ -109,9 +109,18 @@ export function mergeReports(size, reports) {
   const overlaps = new Set(reports.flatMap((r) => [...r.overlaps])).size;
   const offScreen = new Set(reports.flatMap((r) => [...r.offScreen])).size;
   const target = width === null ? "-" : `${width}×${height}`;
+  // The rules of LayoutReport, held against the merged values.
+  const misses = [
+    ...(text !== null && text < 14 ? [`body text ${text} px is under 14 px`] : []),
+    ...(caption !== null && caption < 12 ? [`a caption of ${caption} px is under 12 px`] : []),
+    ...(width !== null && (width < 44 || height < 44) ? [`a touch target of ${target} px is under 44×44 px`] : []),
+    ...(overlaps ? [`${overlaps} pairs overlap`] : []),
+    ...(offScreen ? [`${offScreen} leave the screen`] : []),
+  ];
+  if (misses.length === 0 && reports.some((r) => r.misses.length)) misses.push(...reports.flatMap((r) => r.misses));
   return {
     line: `${size.name}: text ${shown(text)} px, caption ${shown(caption)} px, target ${target} px, overlaps ${overlaps}, off screen ${offScreen}`,
-    misses: [...new Set(reports.flatMap((r) => r.misses))],
+    misses,
     offenders: reports.flatMap((r) => r.offenders),
   };
 }
