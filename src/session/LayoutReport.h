@@ -30,7 +30,9 @@ namespace zoo {
 // popup still animating in or out, and nothing that lies wholly off screen (parked there by an
 // animation). A text is its ink: the words as they are laid out, from the cap height to the font's
 // descender, and its size is that height. Controls are the enabled buttons, signs the enclosures' name
-// boards. Pieces of which one holds the other (a label in its button or on its sign) never overlap.
+// boards; a label on one of them is reported as it, and never overlaps what holds it. Sizes count
+// once they hold from one sample to the next, overlaps and leaving the screen once the pieces rest:
+// an animation's frames in between are no layout.
 class LayoutReport {
 public:
     static constexpr float MinBodyText = 14;
