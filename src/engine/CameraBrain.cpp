@@ -17,6 +17,13 @@ namespace {
 float EaseInOut(float t) {
     return t * t * (3 - 2 * t);
 }
+
+bool ShowsPoseOf(const Transform& pose, float fieldOfView, const VirtualCamera& candidate) {
+    const Transform& target = candidate.GetTransform();
+    return Vector3::Distance(pose.Position(), target.Position()) < 1e-4f &&
+           Quaternion::Angle(pose.Rotation(), target.Rotation()) < 0.01f &&
+           std::abs(fieldOfView - candidate.FieldOfView()) < 1e-3f;
+}
 } // namespace
 
 void CameraBrain::SetBlendSeconds(float seconds) {
@@ -64,7 +71,7 @@ void CameraBrain::LateUpdate() {
     Transform& pose = camera->GetTransform();
     if (chosen != live.Get()) {
         // Blend from what is on screen now, which may itself be the middle of another blend.
-        blending = hasShown && blendSeconds > 0;
+        blending = hasShown && blendSeconds > 0 && !ShowsPoseOf(pose, camera->FieldOfView(), *chosen);
         blendElapsed = 0;
         fromPosition = pose.Position();
         fromRotation = pose.Rotation();

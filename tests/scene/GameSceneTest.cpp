@@ -193,6 +193,9 @@ TEST(GameScene, ContentThatWouldFailInPlayIsRefusedAtStart) {
              first.Set("kind", "Lion");
          },
          "content/islands.json: islands[0].enclosures[1].kind: island 0 of the game has no Lion enclosure"},
+        {"islands.json",
+         [](Json& d) { Member(Member(d, "islands").AsArray()[1], "position").AsArray()[0] = Json(-34); },
+         "content/islands.json: islands[1].position: the islands lie from left to right in island order"},
         {"islands.json", [](Json& d) { Member(d, "enclosure").Set("size", -1); },
          "content/islands.json: enclosure.size: expected a number above 0"},
         {"islands.json", [](Json& d) { Member(Member(d, "overview"), "fieldOfView") = Json(200); },
