@@ -171,6 +171,16 @@ Module.canvas = document.getElementById("game");
                 }, seconds * 1000);
             });
         },
+        // The layout report (zoo-isles --measure-layout): sampled after every frame from the start on;
+        // the report is its summary line, then what misses a rule and the offenders, a line each.
+        layoutStart: function () { Module.ccall("zoo_layout_start", null, [], []); },
+        layoutReport: function () {
+            const reply = Module.ccall("zoo_layout_report", "string", [], []);
+            if (reply.startsWith("!")) {
+                throw new Error(reply.slice(1));
+            }
+            return reply;
+        },
         // On a page opened with ?scripted: runs lines of scripted play, then lets the page draw.
         play: async function (lines) {
             await started;

@@ -11,9 +11,11 @@
 #include "render/OffscreenRenderer.h"
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
+#include "render/StbFont.h"
 #include "scene/ContentError.h"
 #include "session/BackOut.h"
 #include "session/GameSession.h"
+#include "session/LayoutReport.h"
 #include "session/ScriptNumbers.h"
 #include "session/ScriptRunner.h"
 
@@ -39,6 +41,8 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
   --seed N            seed the random source
   --window WxH        window or picture size in pixels (default 1280x720)
   --screenshot FILE   write a PNG of the frame after the script (or after two seconds) and exit
+  --measure-layout    with --script: sample the layout after every frame and print its report
+                      (the smallest text and touch target, overlaps, what leaves the screen)
   --help              show this text
   --version           show the version
 
@@ -53,6 +57,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::optional<std::filesystem::path> screenshot;
+    bool measureLayout = false;
     bool help = false;
     bool version = false;
 };
@@ -95,6 +100,8 @@ Options Parse(int argc, char** argv) {
             o.height = static_cast<int>(*height);
         } else if (flag == "--screenshot") {
             o.screenshot = value();
+        } else if (flag == "--measure-layout") {
+            o.measureLayout = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--version") {
@@ -102,6 +109,10 @@ Options Parse(int argc, char** argv) {
         } else {
             throw std::invalid_argument("unknown option \"" + flag + "\"");
         }
+    }
+    if (o.measureLayout && !o.script) {
+        throw std::invalid_argument(
+            "--measure-layout needs --script: the layout is sampled while a script plays");
     }
     if (o.script || o.screenshot) {
         o.headless = true;
@@ -120,7 +131,7 @@ void Screenshot(zoo::GameSession& session, const std::filesystem::path& path) {
     engine::Log::Info("Screenshot written to " + path.string());
 }
 
-int RunHeadless(zoo::GameSession& session, const Options& options) {
+int PlayHeadless(zoo::GameSession& session, const Options& options) {
     if (options.script) {
         std::error_code ec;
         if (std::filesystem::is_directory(*options.script, ec)) {
@@ -168,6 +179,28 @@ int RunHeadless(zoo::GameSession& session, const Options& options) {
         Screenshot(session, *options.screenshot);
     }
     return 0;
+}
+
+// With --measure-layout, the report follows the play, whatever its outcome: a failed script still
+// shows the layout up to its failing line. Measured with the font the page draws, which lays text out
+// as the desktop's does.
+int RunHeadless(zoo::GameSession& session, const Options& options) {
+    if (!options.measureLayout) {
+        return PlayHeadless(session, options);
+    }
+    const render::StbFont font(render::SdlBackend::FindFont(false), render::SdlBackend::FindFont(true));
+    zoo::LayoutReport report(font, 1);
+    session.SetAfterFrame([&] { report.Sample(session.Scene().Scene()); });
+    const int code = PlayHeadless(session, options);
+    session.SetAfterFrame(nullptr);
+    std::cout << report.Summary() << "\n";
+    for (const std::string& miss : report.Misses()) {
+        std::cout << "  misses: " << miss << "\n";
+    }
+    for (const std::string& offender : report.Offenders()) {
+        std::cout << "  " << offender << "\n";
+    }
+    return code;
 }
 
 std::optional<engine::Key> KeyOf(SDL_Keycode code) {

@@ -14,6 +14,7 @@
 #include "scene/ContentError.h"
 #include "session/BackOut.h"
 #include "session/GameSession.h"
+#include "session/LayoutReport.h"
 #include "session/ScriptRunner.h"
 
 #include <GLES2/gl2.h>
@@ -86,6 +87,8 @@ struct WebGame {
     std::vector<double> drawTimes;
     std::vector<double> submitTimes;
     double lastFlush = 0;
+    // layoutStart: every frame the game steps is sampled, at the page's device scale.
+    std::optional<zoo::LayoutReport> layout;
 
     WebGame(zoo::SessionOptions options, const std::string& fontFolder)
         : session(std::move(options)),
@@ -376,6 +379,35 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_play(const char* lines) {
         reply = std::string("!") + e.what();
     }
     Wake();
+    return reply.c_str();
+}
+
+// The layout report over the frames from now on (see LayoutReport): the frames that scripted play
+// or the page steps.
+EMSCRIPTEN_KEEPALIVE void zoo_layout_start() {
+    game->layout.emplace(game->font, static_cast<float>(game->cssScale));
+    game->session.SetAfterFrame([] {
+        if (game->session.IsStarted()) {
+            game->layout->Sample(game->session.Scene().Scene());
+        }
+    });
+}
+
+// The summary line, then a line for each rule missed ("misses: ...") and each offender; the report
+// goes on.
+EMSCRIPTEN_KEEPALIVE const char* zoo_layout_report() {
+    static std::string reply;
+    if (!game->layout) {
+        reply = "!no layout report: start one with layoutStart()";
+        return reply.c_str();
+    }
+    reply = game->layout->Summary() + "\n";
+    for (const std::string& miss : game->layout->Misses()) {
+        reply += "  misses: " + miss + "\n";
+    }
+    for (const std::string& offender : game->layout->Offenders()) {
+        reply += "  " + offender + "\n";
+    }
     return reply.c_str();
 }
 

@@ -14,6 +14,9 @@ void FrameRunner::RunFrame() {
         advancedClock->Advance(TimeSpan::FromSeconds(frameSeconds));
     }
     scene.Step(frameSeconds);
+    if (AfterFrame) {
+        AfterFrame();
+    }
 }
 
 void FrameRunner::RunFrames(int count) {
@@ -40,6 +43,9 @@ double FrameRunner::RunRealTimeFrame() {
     lastRealFrame = now;
     elapsed = std::clamp(elapsed, 0.0, MaxRealFrameSeconds);
     scene.Step(elapsed);
+    if (AfterFrame) {
+        AfterFrame();
+    }
     return elapsed;
 }
 

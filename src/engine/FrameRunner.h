@@ -29,6 +29,8 @@ public:
     double RunRealTimeFrame();
 
     double FrameSeconds() const { return frameSeconds; }
+    // Runs after every frame stepped here: what watches each moment of a run (the layout report).
+    std::function<void()> AfterFrame;
     Scene& GetScene() const { return scene; }
 
 private:

@@ -66,6 +66,7 @@ struct StbFont::Face {
     int ascender = 0;
     int descender = 0;
     int lineGap = 0;
+    int capHeight = 0;
 
     explicit Face(const std::filesystem::path& path) {
         std::ifstream file(path, std::ios::binary);
@@ -87,6 +88,18 @@ struct StbFont::Face {
         const float scale = stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
         unitsPerEm = static_cast<int>(std::lround(1.0f / scale));
         stbtt_GetFontVMetrics(&info, &ascender, &descender, &lineGap);
+        capHeight = ReadCapHeight();
+    }
+
+    // sCapHeight came with version 2 of the OS/2 table, at byte 88.
+    int ReadCapHeight() const {
+        const std::uint32_t os2 =
+            stbtt__find_table(info.data, static_cast<stbtt_uint32>(info.fontstart), "OS/2");
+        if (os2 != 0 && os2 + 90 <= data.size() && ((data[os2] << 8) | data[os2 + 1]) >= 2) {
+            return static_cast<std::int16_t>((data[os2 + 88] << 8) | data[os2 + 89]);
+        }
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        return stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) != 0 ? y1 : ascender;
     }
 
     // A vertical metric at a size in whole pixels, rounded up from the 26.6 fixed-point value the
@@ -157,6 +170,22 @@ float StbFont::LineHeight(float pixelSize) const {
 float StbFont::RunHeight(float pixelSize) const {
     const int size = SnapSize(pixelSize);
     return static_cast<float>(regularFace->RunHeight(size)) * pixelSize / static_cast<float>(size);
+}
+
+float StbFont::Ascent(float pixelSize) const {
+    const int size = SnapSize(pixelSize);
+    return static_cast<float>(regularFace->Ascent(size)) * pixelSize / static_cast<float>(size);
+}
+
+// The outline's heights scale exactly: a glyph drawn at a snapped size is scaled back to the pixel size.
+float StbFont::CapHeight(float pixelSize) const {
+    return static_cast<float>(regularFace->capHeight) * pixelSize /
+           static_cast<float>(regularFace->unitsPerEm);
+}
+
+float StbFont::Descender(float pixelSize) const {
+    return static_cast<float>(-regularFace->descender) * pixelSize /
+           static_cast<float>(regularFace->unitsPerEm);
 }
 
 float StbFont::Layout(std::string_view text, float pixelSize, bool bold, float x, float y,

@@ -35,6 +35,12 @@ public:
     float LineHeight(float pixelSize) const override;
     // The height of the picture of one run at a size: the ascent plus the descent.
     float RunHeight(float pixelSize) const;
+    // Of the regular face: the ascent where Layout puts the baseline; the cap height from the font's
+    // OS/2 table, or the outline of "H" in fonts whose table predates it; the descender of its
+    // horizontal header.
+    float Ascent(float pixelSize) const override;
+    float CapHeight(float pixelSize) const override;
+    float Descender(float pixelSize) const override;
 
     // Appends the quads of a run drawn with its top-left at (x, y), rasterising into the atlas any
     // glyph not there yet, and returns the run's advance (its Width). Invalid UTF-8 draws as U+FFFD.

@@ -87,7 +87,15 @@ void GameSession::Start() {
     scene = std::make_unique<GameScene>(options.contentFolder, services, options.width, options.height);
     runner = std::make_unique<engine::FrameRunner>(scene->Scene());
     runner->AdvanceClockWithFrames(clock.get());
+    runner->AfterFrame = afterFrame;
     fingerDown = false;
+}
+
+void GameSession::SetAfterFrame(std::function<void()> watch) {
+    afterFrame = std::move(watch);
+    if (runner) {
+        runner->AfterFrame = afterFrame;
+    }
 }
 
 void GameSession::Restart() {

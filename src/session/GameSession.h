@@ -68,6 +68,9 @@ public:
     platform::DeveloperConsole& Console() { return *console; }
     const SessionOptions& Options() const { return options; }
 
+    // Runs after every frame of this session's runner, across restarts; empty stops it.
+    void SetAfterFrame(std::function<void()> watch);
+
     void Resize(int width, int height);
     // A finger through the input path, delivered on the next frame.
     void Press(engine::Vector2 screen);
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<platform::DeveloperConsole> console;
     std::unique_ptr<GameScene> scene;
     std::unique_ptr<engine::FrameRunner> runner;
+    std::function<void()> afterFrame;
     bool fingerDown = false;
 };
 

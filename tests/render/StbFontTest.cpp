@@ -1,6 +1,6 @@
-// The browser's font against the desktop's: the same widths and line heights, quads that draw what
-// was measured, an atlas that holds the ink the quads point at and survives filling up, and clear
-// errors for fonts it cannot use.
+// The browser's font against the desktop's: the same widths and line heights, cap height and
+// descender where the glyphs reach, quads that draw what was measured, an atlas that holds the ink the quads
+// point at and survives filling up, and clear errors for fonts it cannot use.
 
 #include "render/StbFont.h"
 
@@ -89,6 +89,23 @@ TEST_F(StbFontTest, MeasuresAsTheDesktopDoes) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+// The heights the layout report measures text by are where the glyphs' pictures reach: "H" up to the
+// cap height, "p" down to about the descender, from the baseline that Layout draws on.
+TEST_F(StbFontTest, CapHeightAndDescenderAreWhereTheGlyphsReach) {
+    for (float size : {9.0f, 14.0f, 24.0f, 41.5f}) {
+        std::vector<GlyphQuad> capital, descending;
+        font->Layout("H", size, false, 0, 0, capital);
+        font->Layout("p", size, false, 0, 0, descending);
+        ASSERT_EQ(capital.size(), 1u);
+        ASSERT_EQ(descending.size(), 1u);
+        const float baseline = font->Ascent(size);
+        EXPECT_NEAR(baseline - capital[0].y0, font->CapHeight(size), 1.0f) << "size " << size;
+        const float descent = descending[0].y1 - baseline;
+        EXPECT_LE(descent, font->Descender(size) + 1.0f) << "size " << size;
+        EXPECT_GE(descent, font->Descender(size) * 0.8f - 1.0f) << "size " << size;
+    }
 }
 
 TEST_F(StbFontTest, QuadsDrawTheMeasuredRunWithInkWhereTheyPoint) {

@@ -10,10 +10,15 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
+import { measureInPage, mergeReports, parseSize } from "./layout.mjs";
 import { startServer } from "./server.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const hooks = ["playing", "locate", "query", "measureFrames", "flushed"];
+const hooks = ["playing", "locate", "query", "measureFrames", "flushed", "layoutStart", "layoutReport"];
+// The layout report on a phone upright and on its side. Printed only until the portrait layouts meet
+// the rules; then a size that misses one fails the test.
+const layoutSizes = ["390x844@3", "844x390@3"].map(parseSize);
+const layoutMustHold = false;
 const landscape = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
 const portrait = { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true };
 
@@ -518,6 +523,13 @@ async function run(options, cleanup) {
   await step("the page draws what the desktop program draws (one scripted frame)", () =>
     drawsWhatTheWindowDraws(browser, server, options),
   );
+  for (const size of layoutSizes) {
+    await step(`the layout report at ${size.name}`, async () => {
+      const merged = mergeReports(size, [await measureInPage(browser, server.url, size)]);
+      console.log(`layout: ${merged.line}${merged.misses.length ? ` (misses: ${merged.misses.join("; ")})` : ""}`);
+      if (layoutMustHold && merged.misses.length) throw new Error(`the layout misses: ${merged.misses.join("; ")}`);
+    });
+  }
   for (const [name, viewport] of [["landscape", landscape], ["portrait", portrait]]) {
     const file = path.join(options.out, `${name}.png`);
     await step(`the ${name} screenshot (${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}x)`, () =>
