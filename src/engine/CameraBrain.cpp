@@ -28,6 +28,14 @@ void CameraBrain::SetBlendSeconds(float seconds) {
     blendSeconds = seconds;
 }
 
+void CameraBrain::SetFramedAspect(float aspect) {
+    if (!(aspect >= 0) || !std::isfinite(aspect)) {
+        throw std::invalid_argument("camera brain \"" + GetGameObject().Name() + "\": framed aspect " +
+                                    std::to_string(aspect) + " is not a number of 0 or more");
+    }
+    framedAspect = aspect;
+}
+
 float CameraBrain::BlendProgress() const {
     if (!blending || blendSeconds <= 0) {
         return 1;
@@ -75,19 +83,23 @@ void CameraBrain::LateUpdate() {
         blendElapsed += Time::DeltaTime();
     }
 
-    const Transform& target = chosen->GetTransform();
+    const float aspect = camera->Aspect();
+    const VirtualCamera::Pose target = chosen->PoseFor(aspect);
+    const float framed = target.portrait && framedAspect > 0 ? 1 / framedAspect : framedAspect;
+    // The angle the view shows, so that a blend between poses framed for different shapes stays smooth.
+    const float fieldOfView = Camera::WidenedFieldOfView(target.fieldOfView, framed, aspect);
     if (blending && blendElapsed >= blendSeconds) {
         blending = false;
     }
     if (blending) {
         const float e = EaseInOut(blendElapsed / blendSeconds);
-        pose.SetPosition(Vector3::Lerp(fromPosition, target.Position(), e));
-        pose.SetRotation(Quaternion::Slerp(fromRotation, target.Rotation(), e));
-        camera->SetFieldOfView(fromFieldOfView + (chosen->FieldOfView() - fromFieldOfView) * e);
+        pose.SetPosition(Vector3::Lerp(fromPosition, target.position, e));
+        pose.SetRotation(Quaternion::Slerp(fromRotation, target.rotation, e));
+        camera->SetFieldOfView(fromFieldOfView + (fieldOfView - fromFieldOfView) * e);
     } else {
-        pose.SetPosition(target.Position());
-        pose.SetRotation(target.Rotation());
-        camera->SetFieldOfView(chosen->FieldOfView());
+        pose.SetPosition(target.position);
+        pose.SetRotation(target.rotation);
+        camera->SetFieldOfView(fieldOfView);
     }
 }
 

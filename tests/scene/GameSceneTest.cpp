@@ -252,7 +252,7 @@ TEST(GameScene, ANewGameStartsWithTheGuideAndItsPictureHasTheGameOnIt) {
     int distinct = 0;
     std::array<int, 3> last{-1, -1, -1};
     for (int x = 0; x < 1280; x += 8) {
-        const auto c = at(x, 600);
+        const auto c = at(x, 300);
         distinct += c != last;
         last = c;
     }
