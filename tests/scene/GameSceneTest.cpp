@@ -81,6 +81,12 @@ TEST(GameScene, BadContentNamesTheFileAndTheField) {
          "content/models.json: rewardedVideo.style: unknown clip style"},
         {"popups.json", "\"name\": \"ComingSoon\"", "\"name\": \"ComingLater\"",
          "the game has no popup \"ComingLater\""},
+        {"islands.json", "\"portrait\"", "\"upright\"",
+         "content/islands.json: enclosure.camera.portrait: missing"},
+        {"islands.json", "\"fieldOfView\": 40", "\"fieldOfView\": 190",
+         "content/islands.json: islands[0].camera.fieldOfView: expected a number above 0 and below 180"},
+        {"islands.json", "-8.75", "-28.62",
+         "content/islands.json: islands[0].camera.portrait.lookAt: the camera looks straight up or down"},
     };
     for (const Case& c : cases) {
         ExpectRefused(
