@@ -19,7 +19,7 @@ class Scene;
 // camera may carry a portrait pose as well, which such views show instead.
 class VirtualCamera : public Component {
 public:
-    // A placement in world space with its vertical field of view in degrees.
+    // A placement with its vertical field of view in degrees.
     struct Pose {
         Vector3 position;
         Quaternion rotation;
