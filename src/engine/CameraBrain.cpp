@@ -17,6 +17,13 @@ namespace {
 float EaseInOut(float t) {
     return t * t * (3 - 2 * t);
 }
+
+bool ShowsPose(const Transform& pose, float fieldOfView, const VirtualCamera::Pose& target,
+               float targetFieldOfView) {
+    return Vector3::Distance(pose.Position(), target.position) < 1e-4f &&
+           Quaternion::Angle(pose.Rotation(), target.rotation) < 0.01f &&
+           std::abs(fieldOfView - targetFieldOfView) < 1e-3f;
+}
 } // namespace
 
 void CameraBrain::SetBlendSeconds(float seconds) {
@@ -69,10 +76,16 @@ void CameraBrain::LateUpdate() {
         blending = false;
         return;
     }
+    const float aspect = camera->Aspect();
+    const VirtualCamera::Pose target = chosen->PoseFor(aspect);
+    const float framed = target.portrait && framedAspect > 0 ? 1 / framedAspect : framedAspect;
+    // The angle the view shows, so that a blend between poses framed for different shapes stays smooth.
+    const float fieldOfView = Camera::WidenedFieldOfView(target.fieldOfView, framed, aspect);
     Transform& pose = camera->GetTransform();
     if (chosen != live.Get()) {
         // Blend from what is on screen now, which may itself be the middle of another blend.
-        blending = hasShown && blendSeconds > 0;
+        blending =
+            hasShown && blendSeconds > 0 && !ShowsPose(pose, camera->FieldOfView(), target, fieldOfView);
         blendElapsed = 0;
         fromPosition = pose.Position();
         fromRotation = pose.Rotation();
@@ -83,11 +96,6 @@ void CameraBrain::LateUpdate() {
         blendElapsed += Time::DeltaTime();
     }
 
-    const float aspect = camera->Aspect();
-    const VirtualCamera::Pose target = chosen->PoseFor(aspect);
-    const float framed = target.portrait && framedAspect > 0 ? 1 / framedAspect : framedAspect;
-    // The angle the view shows, so that a blend between poses framed for different shapes stays smooth.
-    const float fieldOfView = Camera::WidenedFieldOfView(target.fieldOfView, framed, aspect);
     if (blending && blendElapsed >= blendSeconds) {
         blending = false;
     }

@@ -13,7 +13,8 @@ class VirtualCamera;
 // Drives the Camera on its own object from the scene's virtual cameras. Every frame, before the other
 // LateUpdates (so billboards and screen overlays see this frame's pose), it picks the enabled virtual
 // camera of highest priority, ties going to the one raised most recently, and shows it:
-//   - the first camera it ever shows is taken at once;
+//   - the first camera it ever shows is taken at once, and so is a camera that takes over at exactly the
+//     pose on screen (a camera that starts where the view is, to be moved by hand, must not lag behind);
 //   - a change of live camera blends position, rotation and field of view from the pose shown at that
 //     moment to the new camera over BlendSeconds with an ease in-out curve. The blend counts from the
 //     frame that sees the change (which still shows the old pose) and follows the new camera if it moves;

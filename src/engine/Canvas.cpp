@@ -64,16 +64,21 @@ Rect Canvas::PixelRect() const {
     return {0, 0, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
 }
 
+Vector2 Canvas::ActiveReferenceResolution() const {
+    return IsPortrait() && portraitReferenceResolution ? *portraitReferenceResolution : referenceResolution;
+}
+
 float Canvas::ScaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
         return scaleFactor;
     }
+    const Vector2 reference = ActiveReferenceResolution();
     if (scaleMode == CanvasScaleMode::ScaleToFit) {
-        return std::min(static_cast<float>(pixelWidth) / referenceResolution.x,
-                        static_cast<float>(pixelHeight) / referenceResolution.y);
+        return std::min(static_cast<float>(pixelWidth) / reference.x,
+                        static_cast<float>(pixelHeight) / reference.y);
     }
-    const float logWidth = std::log2(static_cast<float>(pixelWidth) / referenceResolution.x);
-    const float logHeight = std::log2(static_cast<float>(pixelHeight) / referenceResolution.y);
+    const float logWidth = std::log2(static_cast<float>(pixelWidth) / reference.x);
+    const float logHeight = std::log2(static_cast<float>(pixelHeight) / reference.y);
     return std::exp2((1 - match) * logWidth + match * logHeight);
 }
 
@@ -90,14 +95,25 @@ void Canvas::SetScaleFactor(float factor) {
     scaleFactor = factor;
 }
 
-void Canvas::SetReferenceResolution(Vector2 resolution) {
+namespace {
+void CheckResolution(const GameObject& object, Vector2 resolution) {
     if (!(resolution.x > 0) || !(resolution.y > 0) || !std::isfinite(resolution.x) ||
         !std::isfinite(resolution.y)) {
-        throw std::invalid_argument("canvas \"" + GetGameObject().Name() + "\": reference resolution " +
+        throw std::invalid_argument("canvas \"" + object.Name() + "\": reference resolution " +
                                     std::to_string(resolution.x) + " x " + std::to_string(resolution.y) +
                                     " is not positive");
     }
+}
+} // namespace
+
+void Canvas::SetReferenceResolution(Vector2 resolution) {
+    CheckResolution(GetGameObject(), resolution);
     referenceResolution = resolution;
+}
+
+void Canvas::SetPortraitReferenceResolution(Vector2 resolution) {
+    CheckResolution(GetGameObject(), resolution);
+    portraitReferenceResolution = resolution;
 }
 
 void Canvas::SetMatchWidthOrHeight(float value) {

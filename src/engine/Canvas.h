@@ -4,6 +4,7 @@
 #include "engine/Rect.h"
 #include "engine/Vector2.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,7 @@ enum class CanvasScaleMode {
     ConstantPixelSize,   // the scale factor as set
     ScaleWithScreenSize, // follows the pixel size against the reference resolution (below)
     // The side that is smaller against the reference resolution decides, so the whole reference
-    // rectangle fits in any window shape: a portrait window keeps a landscape layout on screen.
+    // rectangle fits in any window shape.
     ScaleToFit,
 };
 
@@ -33,6 +34,10 @@ enum class CanvasScaleMode {
 //   scale = 2 ^ ((1 - m) * log2(width / refWidth) + m * log2(height / refHeight)),
 // so m = 0 keeps the reference width across the window, m = 1 the reference height.
 // Scaling to fit: scale = min(width / refWidth, height / refHeight).
+//
+// Layouts by aspect: a canvas narrower than tall is in portrait. With a portrait reference resolution
+// set, a portrait canvas scales against it instead, and rect transforms with a portrait frame lay out
+// by that frame (see RectTransform).
 class Canvas : public Component {
 public:
     static constexpr int DefaultPixelWidth = 1080;
@@ -61,6 +66,12 @@ public:
     Vector2 ReferenceResolution() const { return referenceResolution; }
     // Throws std::invalid_argument unless both sides are positive and finite.
     void SetReferenceResolution(Vector2 resolution);
+    // The reference of a portrait canvas; until set, the one reference serves both aspects. Throws as
+    // SetReferenceResolution does.
+    void SetPortraitReferenceResolution(Vector2 resolution);
+    // The reference the scale follows at the current pixel size.
+    Vector2 ActiveReferenceResolution() const;
+    bool IsPortrait() const { return pixelWidth < pixelHeight; }
     float MatchWidthOrHeight() const { return match; }
     // Throws std::invalid_argument outside [0, 1].
     void SetMatchWidthOrHeight(float value);
@@ -84,6 +95,7 @@ private:
     CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;
     float scaleFactor = 1;
     Vector2 referenceResolution{DefaultPixelWidth, DefaultPixelHeight};
+    std::optional<Vector2> portraitReferenceResolution;
     float match = 0;
     int sortOrder = 0;
 };

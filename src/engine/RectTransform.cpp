@@ -40,6 +40,7 @@ bool WalkDown(const GameObject& object, Walk& out) {
     }
     const float factor = canvas->ScaleFactor();
     const Vector2 size = canvas->Size();
+    const bool portrait = canvas->IsPortrait();
     Walk& w = out;
     w = Walk{Rect(0, 0, size.x, size.y), canvas->PixelRect().Min(), {factor, factor}, {1, 1}, {0, 0}};
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -49,9 +50,10 @@ bool WalkDown(const GameObject& object, Walk& out) {
         const Rect parent = w.local;
         const GameObject& o = **it;
         if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
-            w.local = RectTransform::Layout(parent, rt->AnchorMin(), rt->AnchorMax(), rt->Pivot(),
-                                            rt->AnchoredPosition(), rt->SizeDelta());
-            w.pivot = w.local.Min() + Mul(w.local.Size(), rt->Pivot());
+            const RectFrame& f = rt->FrameFor(portrait);
+            w.local = RectTransform::Layout(parent, f.anchorMin, f.anchorMax, f.pivot, f.anchoredPosition,
+                                            f.sizeDelta);
+            w.pivot = w.local.Min() + Mul(w.local.Size(), f.pivot);
         } else {
             w.local = parent;
             w.pivot = parent.Center();
@@ -77,6 +79,14 @@ void Check(const GameObject& object, Vector2 value, const char* what) {
 }
 } // namespace
 
+bool RectTransform::InPortrait() const {
+    if (!hasPortraitFrame) {
+        return false;
+    }
+    const Canvas* canvas = Canvas::Of(GetGameObject());
+    return canvas && canvas->IsPortrait();
+}
+
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Check(GetGameObject(), min, "anchor min");
     Check(GetGameObject(), max, "anchor max");
@@ -84,27 +94,29 @@ void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
         throw std::invalid_argument("rect transform \"" + GetGameObject().Name() +
                                     "\": anchor min exceeds anchor max");
     }
-    anchorMin = min;
-    anchorMax = max;
+    RectFrame& f = Current();
+    f.anchorMin = min;
+    f.anchorMax = max;
 }
 
 void RectTransform::SetPivot(Vector2 value) {
     Check(GetGameObject(), value, "pivot");
-    pivot = value;
+    Current().pivot = value;
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
     Check(GetGameObject(), value, "anchored position");
-    anchoredPosition = value;
+    Current().anchoredPosition = value;
 }
 
 bool RectTransform::SetAnimatedFloat(std::string_view property, float value) {
+    const Vector2 position = AnchoredPosition();
     if (property == "anchoredPosition.x") {
-        SetAnchoredPosition({value, anchoredPosition.y});
+        SetAnchoredPosition({value, position.y});
         return true;
     }
     if (property == "anchoredPosition.y") {
-        SetAnchoredPosition({anchoredPosition.x, value});
+        SetAnchoredPosition({position.x, value});
         return true;
     }
     return false;
@@ -112,14 +124,29 @@ bool RectTransform::SetAnimatedFloat(std::string_view property, float value) {
 
 void RectTransform::SetSizeDelta(Vector2 value) {
     Check(GetGameObject(), value, "size delta");
-    sizeDelta = value;
+    Current().sizeDelta = value;
 }
 
 void RectTransform::Stretch() {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    anchoredPosition = {0, 0};
-    sizeDelta = {0, 0};
+    RectFrame& f = Current();
+    f.anchorMin = {0, 0};
+    f.anchorMax = {1, 1};
+    f.anchoredPosition = {0, 0};
+    f.sizeDelta = {0, 0};
+}
+
+void RectTransform::SetPortraitFrame(const RectFrame& frame) {
+    Check(GetGameObject(), frame.anchorMin, "anchor min");
+    Check(GetGameObject(), frame.anchorMax, "anchor max");
+    Check(GetGameObject(), frame.pivot, "pivot");
+    Check(GetGameObject(), frame.anchoredPosition, "anchored position");
+    Check(GetGameObject(), frame.sizeDelta, "size delta");
+    if (frame.anchorMin.x > frame.anchorMax.x || frame.anchorMin.y > frame.anchorMax.y) {
+        throw std::invalid_argument("rect transform \"" + GetGameObject().Name() +
+                                    "\": anchor min exceeds anchor max");
+    }
+    frames[1] = frame;
+    hasPortraitFrame = true;
 }
 
 Rect RectTransform::Layout(Rect parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
@@ -138,7 +165,8 @@ Rect RectTransform::LocalRect() const {
     if (WalkDown(GetGameObject(), w)) {
         return w.local;
     }
-    return Layout(Rect(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+    const RectFrame& f = frames[0];
+    return Layout(Rect(), f.anchorMin, f.anchorMax, f.pivot, f.anchoredPosition, f.sizeDelta);
 }
 
 Rect RectTransform::ScreenRect() const {

@@ -11,6 +11,15 @@ namespace engine {
 
 class GameObject;
 
+// The placement values of a rect transform for one aspect (see below).
+struct RectFrame {
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 anchoredPosition;
+    Vector2 sizeDelta{100, 100};
+};
+
 // Where a UI object lands on the screen.
 struct UiPlacement {
     Rect ScreenRect;       // screen pixels, origin bottom-left
@@ -35,22 +44,33 @@ struct UiPlacement {
 // centre.
 //
 // Animators move UI objects through the floats "anchoredPosition.x" and "anchoredPosition.y".
+//
+// Layouts by aspect: an object may carry a portrait frame of its own. Under a portrait canvas it lays
+// out by that frame, otherwise by the landscape one. The getters and setters read and write the frame
+// in effect now, so code that moves an object moves it in the layout the player sees.
 class RectTransform : public Component, public IAnimatable {
 public:
-    Vector2 AnchorMin() const { return anchorMin; }
-    Vector2 AnchorMax() const { return anchorMax; }
+    Vector2 AnchorMin() const { return Current().anchorMin; }
+    Vector2 AnchorMax() const { return Current().anchorMax; }
     // Fractions of the parent; throws std::invalid_argument when min exceeds max on an axis or a value
     // is not finite.
     void SetAnchors(Vector2 min, Vector2 max);
-    Vector2 Pivot() const { return pivot; }
+    Vector2 Pivot() const { return Current().pivot; }
     // A fraction of the object's own rectangle; throws std::invalid_argument when not finite.
     void SetPivot(Vector2 value);
-    Vector2 AnchoredPosition() const { return anchoredPosition; }
+    Vector2 AnchoredPosition() const { return Current().anchoredPosition; }
     void SetAnchoredPosition(Vector2 value);
-    Vector2 SizeDelta() const { return sizeDelta; }
+    Vector2 SizeDelta() const { return Current().sizeDelta; }
     void SetSizeDelta(Vector2 value);
     // Anchors at the corners of the parent, no offset, no extra size: the object covers its parent.
     void Stretch();
+
+    // Gives the object a portrait frame; throws std::invalid_argument as the setters do.
+    void SetPortraitFrame(const RectFrame& frame);
+    bool HasPortraitFrame() const { return hasPortraitFrame; }
+    // The frame the object lays out by under a canvas of that aspect.
+    const RectFrame& FrameFor(bool portrait) const { return frames[portrait && hasPortraitFrame ? 1 : 0]; }
+    const RectFrame& LandscapeFrame() const { return frames[0]; }
 
     // The object's rectangle in its parent's units, before its own scale.
     Rect LocalRect() const;
@@ -67,11 +87,12 @@ public:
     bool SetAnimatedFloat(std::string_view property, float value) override;
 
 private:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition;
-    Vector2 sizeDelta{100, 100};
+    bool InPortrait() const;
+    const RectFrame& Current() const { return FrameFor(InPortrait()); }
+    RectFrame& Current() { return frames[hasPortraitFrame && InPortrait() ? 1 : 0]; }
+
+    RectFrame frames[2];
+    bool hasPortraitFrame = false;
 };
 
 } // namespace engine

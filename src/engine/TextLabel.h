@@ -22,6 +22,10 @@ enum class TextAnchor {
     LowerRight,
 };
 
+// What a text is to the reader: the smallest sizes a layout may give differ (body text must stay
+// readable on a phone, a caption or a counter may be a little smaller).
+enum class TextRole { Body, Caption };
+
 // A text in its object's rectangle, with the inline markup of TextMarkup. The text is parsed when it,
 // the font size or the colour changes, never while drawing. The renderer lays the runs out line by
 // line (wrapping a line wider than the rectangle at spaces), at Size times the placement's pixels per
@@ -41,6 +45,8 @@ public:
     void SetAlignment(TextAnchor value) { alignment = value; }
     bool Bold() const { return bold; }
     void SetBold(bool value) { bold = value; }
+    TextRole Role() const { return role; }
+    void SetRole(TextRole value) { role = value; }
 
     const std::vector<TextRun>& Runs() const { return parsed.Runs; }
     // 1 for an empty text.
@@ -54,6 +60,7 @@ private:
     Color color = Color::Black();
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
+    TextRole role = TextRole::Body;
     ParsedText parsed = TextMarkup::Parse(text, fontSize, color);
 };
 

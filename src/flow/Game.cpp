@@ -36,6 +36,7 @@
 #include "views/BoxesRewardView.h"
 #include "views/CanvasOpenBoxView.h"
 #include "views/EnclosureView.h"
+#include "views/IslandArrowsView.h"
 #include "views/MapPointer.h"
 #include "views/OpenBoxView.h"
 #include "views/TopBarView.h"
@@ -87,6 +88,19 @@ void ShowNamedPopup(const char* name, bool unlessOnScreen) {
         return;
     }
     popup->Show(false);
+}
+
+// Under a quarter of a life left, or dead: worth a badge that leads the player to the island.
+bool NeedsCare(const IslandData& island) {
+    constexpr float HungryHealth = 0.25F;
+    for (const auto& enclosure : island.Enclosures()) {
+        for (int i = 0; i < enclosure->NumAnimals(); ++i) {
+            if (enclosure->GetRoundedAnimalHealth(i) < HungryHealth) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -223,6 +237,12 @@ void Game::Start() {
         return island != nullptr || data->Islands().empty() ? island : data->Islands().back().get();
     };
     topBar.FoodCount = [this] { return data->CurrentFoodCount; };
+    if (IslandArrowsView* arrows = GetScene().FindObjectOfType<IslandArrowsView>()) {
+        arrows->NeedsCare = [this](int island) {
+            return island >= 0 && static_cast<std::size_t>(island) < data->Islands().size() &&
+                   NeedsCare(*data->Islands()[static_cast<std::size_t>(island)]);
+        };
+    }
     serviceConnections.push_back(OfferForwarder::OnLinkOpened.AddScoped([this] { OnLinkOpened(); }));
     // After every enclosure view's zoom reactions: the script and the no-boxes popup come last.
     CameraFocus().ZoomIn.Add([this](zoo::AnimalKind kind) { ZoomIn(kind); });

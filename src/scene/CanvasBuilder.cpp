@@ -29,6 +29,7 @@
 #include "views/GainFlightView.h"
 #include "views/HUDCanvas.h"
 #include "views/HealthHUD.h"
+#include "views/IslandArrowsView.h"
 #include "views/LeaveControl.h"
 #include "views/MapPointer.h"
 #include "views/MuteButtonView.h"
@@ -54,10 +55,11 @@ void BuildHealthCanvas(SceneAssembly& assembly) {
     hud.canvas = hudObject.GetComponent<engine::Canvas>();
     {
         const ContentNode barLayout = assembly.content.ui["layouts"]["HealthBar"];
+        const auto barPortrait = assembly.content.PortraitOf("HealthBar");
         const UiLayout::TextureTable table = assembly.textureTable;
-        hud.prefab = engine::Template("HealthBar", [barLayout, table](GameObject& root) {
+        hud.prefab = engine::Template("HealthBar", [barLayout, barPortrait, table](GameObject& root) {
             // The template's root is the bar itself.
-            UiLayout::Apply(barLayout, root, table);
+            UiLayout::Apply(barLayout, root, table, barPortrait);
             auto& bar = root.AddComponent<AnimalHUD>();
             bar.image = &UiLayout::RequireComponent<engine::Image>(root, "Fill");
             bar.feedButton = &UiLayout::RequireComponent<engine::Button>(root, "FeedButton");
@@ -194,6 +196,18 @@ void BuildGainFlights(SceneAssembly& assembly, GameObject& mainCanvas) {
     flight(GainFlightView::Boxes, "FlyingBox", UiLayout::Require(mainCanvas, "Counter"));
 }
 
+// The arrows that look at the other open islands, over the box overlay and under the guide.
+void BuildIslandArrows(SceneAssembly& assembly, GameObject& mainCanvas) {
+    GameObject& root = assembly.Layout("IslandArrows", mainCanvas);
+    auto& arrows = root.AddComponent<IslandArrowsView>();
+    arrows.leftButton = &ButtonIn(root, "LeftArrow");
+    arrows.rightButton = &ButtonIn(root, "RightArrow");
+    arrows.leftBadge = &UiLayout::Require(UiLayout::Require(root, "LeftArrow"), "Badge");
+    arrows.rightBadge = &UiLayout::Require(UiLayout::Require(root, "RightArrow"), "Badge");
+    assembly.buttons["look:left"] = arrows.leftButton;
+    assembly.buttons["look:right"] = arrows.rightButton;
+}
+
 void BuildLeaveControl(SceneAssembly& assembly, GameObject& mainCanvas) {
     GameObject& leaveRoot = assembly.Layout("LeaveButton", mainCanvas);
     auto& leave = mainCanvas.AddComponent<LeaveControl>();
@@ -256,6 +270,7 @@ void BuildCanvases(SceneAssembly& assembly) {
     BuildBoxReveal(assembly, mainCanvas);
     BuildTopBar(assembly, mainCanvas);
     BuildGainFlights(assembly, mainCanvas);
+    BuildIslandArrows(assembly, mainCanvas);
     BuildLeaveControl(assembly, mainCanvas);
     BuildDialogueBox(assembly, mainCanvas);
     BuildPointer(assembly, mainCanvas);

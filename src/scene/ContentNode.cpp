@@ -81,6 +81,17 @@ std::size_t ContentNode::Size() const {
     return value->Size();
 }
 
+std::vector<std::string> ContentNode::Keys() const {
+    if (!value->IsObject()) {
+        Fail("expected an object");
+    }
+    std::vector<std::string> keys;
+    for (const auto& member : value->AsObject()) {
+        keys.push_back(member.first);
+    }
+    return keys;
+}
+
 std::string ContentNode::String() const {
     if (!value->IsString()) {
         Fail("expected a string");

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoo {
 
@@ -33,6 +34,8 @@ public:
     std::optional<ContentNode> Optional(std::string_view key) const;
     bool Has(std::string_view key) const { return value->Find(key) != nullptr; }
     std::size_t Size() const;
+    // The keys of an object in document order.
+    std::vector<std::string> Keys() const;
 
     std::string String() const;
     int Int() const;

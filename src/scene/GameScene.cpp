@@ -42,6 +42,7 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
     BuildPopups(assembly);
     BuildOverlays(assembly);
     BuildManagers(assembly);
+    assembly.content.CheckPortraitPaths();
     if (services.beforeWake) {
         services.beforeWake(*scene);
     }

@@ -84,6 +84,13 @@ void BuildIslands(SceneAssembly& assembly) {
     for (std::size_t i = 0; i < islandList.Size(); ++i) {
         const ContentNode islandNode = islandList.At(i);
         const Vector3 center = islandNode["position"].Vector3();
+        // The player looks from one open island to the next with a sideways drag or the side arrows.
+        if (i > 0 && center.x <= islandList.At(i - 1)["position"].Vector3().x) {
+            islandNode["position"].Fail(
+                "the islands lie from left to right in island order: this one must lie at "
+                "a greater x than island " +
+                std::to_string(i - 1));
+        }
         GameObject& island = assembly.scene.CreateGameObject(islandNode["name"].String());
         island.GetTransform().SetLocalPosition(center);
         const engine::Vector2 size = islandNode["size"].Vector2();

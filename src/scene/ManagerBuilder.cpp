@@ -1,6 +1,7 @@
 // The game's managers and popup handlers, then the controller, which joins them all at start.
 #include "engine/AddressOpener.h"
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleEffect.h"
@@ -9,6 +10,7 @@
 #include "flow/CameraPriorityManager.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
+#include "flow/LookAround.h"
 #include "platform/MemoryNotificationAdapter.h"
 #include "popups/EnclosureCompletedPopUpHandler.h"
 #include "popups/EnclosurePopUpHandler.h"
@@ -99,6 +101,12 @@ void BuildManagers(SceneAssembly& assembly) {
     auto& focus = managers.AddComponent<EnclosureCameraHandler>();
     focus.cloudAnimator = assembly.cloudAnimator;
     focus.vcam = assembly.overviewCamera;
+    auto& lookCam = assembly.scene.CreateGameObject("LookCam").AddComponent<engine::VirtualCamera>();
+    lookCam.SetPriority(0); // raised only while the player looks around
+    auto& look = managers.AddComponent<LookAround>();
+    look.lookCamera = &lookCam;
+    look.camera = assembly.mainCamera;
+    look.islands = assembly.islandViews;
 
     auto handler = [&](const std::string& name) -> GameObject& { return Child(managers, name); };
     handler("EnclosurePopUpHandler").AddComponent<EnclosurePopUpHandler>();

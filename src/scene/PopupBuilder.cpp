@@ -40,6 +40,7 @@ namespace {
 // What a binder may use besides the popup's own objects.
 struct PopupContext {
     ContentNode offerEntry;
+    std::optional<ContentNode> offerEntryPortrait;
     float entrySpacing;
     UiLayout::TextureTable textures;
 };
@@ -122,7 +123,8 @@ void BindOfferWall(GameObject& root, const PopupContext& context) {
     view.offerView = engine::Template("Offer", [context](GameObject& entry) {
         engine::Transform* list = entry.GetTransform().Parent();
         const std::size_t index = list ? list->ChildCount() - 1 : 0;
-        GameObject& built = UiLayout::Build(context.offerEntry, entry.GetTransform(), context.textures);
+        GameObject& built = UiLayout::Build(context.offerEntry, entry.GetTransform(), context.textures,
+                                            context.offerEntryPortrait);
         entry.SetLayer(engine::Layers::UI);
         auto& rect = entry.AddComponent<engine::RectTransform>();
         rect.SetAnchors({0, 1}, {1, 1});
@@ -181,8 +183,8 @@ void BuildPopups(SceneAssembly& assembly) {
     auto& catalogue = popupCanvas.AddComponent<engine::PopupCatalogue>();
     assembly.catalogue = &catalogue;
     const ContentNode& popups = assembly.content.popups;
-    const PopupContext context{popups["offerEntry"], popups.Float("entrySpacing", 166),
-                               assembly.textureTable};
+    const PopupContext context{popups["offerEntry"], assembly.content.PortraitOf("offerEntry"),
+                               popups.Float("entrySpacing", 166), assembly.textureTable};
     const ContentNode list = popups["popups"];
     std::set<std::string, std::less<>> registered;
     for (std::size_t i = 0; i < list.Size(); ++i) {
@@ -201,9 +203,10 @@ void BuildPopups(SceneAssembly& assembly) {
         settings.HideSeconds = entry.AtLeast("hideSeconds", 0.2f, 0);
         settings.Modal = entry.Bool("modal", true);
         const ContentNode layout = entry["layout"];
+        const auto portrait = assembly.content.PortraitOfPopup(name);
         const PopupBinding bound = binding->second;
-        auto fill = [layout, bound, context](GameObject& root) {
-            UiLayout::Apply(layout, root, context.textures);
+        auto fill = [layout, portrait, bound, context](GameObject& root) {
+            UiLayout::Apply(layout, root, context.textures, portrait);
             if (bound.bind) {
                 bound.bind(root, context);
             }

@@ -49,7 +49,17 @@ struct SceneContent {
     ContentNode ui;
     ContentNode popups;
     ContentNode models;
+    // The portrait reference resolution and the layouts' portrait placements (ui-portrait.json).
+    ContentNode uiPortrait;
     std::map<AnimalKind, Species> species;
+
+    // The portrait placements of a layout of ui.json, or of a popup's layout ("popups") or the offer
+    // wall's entry ("offerEntry"), when the portrait file gives any.
+    std::optional<ContentNode> PortraitOf(std::string_view layout) const;
+    std::optional<ContentNode> PortraitOfPopup(std::string_view popup) const;
+    // Throws ContentError for a portrait placement of an object its layout lacks. Run once the scene is
+    // built, so that a control the game needs is named first when it is missing.
+    void CheckPortraitPaths() const;
 
     // Throws ContentError naming the file and field.
     static SceneContent Load(const std::filesystem::path& folder);

@@ -10,6 +10,7 @@
 #include "engine/TextLabel.h"
 #include "scene/ContentNode.h"
 
+#include <set>
 #include <stdexcept>
 
 namespace zoo {
@@ -73,7 +74,94 @@ public:
     std::string where;
 };
 
+const std::set<std::string, std::less<>> PortraitFields = {"anchor",   "anchorMin", "anchorMax", "pivot",
+                                                           "position", "size",      "stretch"};
+
+engine::RectFrame PortraitFrame(const ContentNode& placement, const engine::RectFrame& landscape) {
+    engine::RectFrame frame = landscape;
+    if (placement.Bool("stretch", false)) {
+        frame.anchorMin = {0, 0};
+        frame.anchorMax = {1, 1};
+        frame.anchoredPosition = {0, 0};
+        frame.sizeDelta = {0, 0};
+    }
+    if (const auto anchor = placement.Optional("anchor")) {
+        frame.anchorMin = frame.anchorMax = anchor->Vector2();
+    }
+    if (const auto min = placement.Optional("anchorMin")) {
+        frame.anchorMin = min->Vector2();
+    }
+    if (const auto max = placement.Optional("anchorMax")) {
+        frame.anchorMax = max->Vector2();
+    }
+    if (frame.anchorMin.x > frame.anchorMax.x || frame.anchorMin.y > frame.anchorMax.y) {
+        placement.Fail("anchorMin lies beyond anchorMax");
+    }
+    if (const auto pivot = placement.Optional("pivot")) {
+        frame.pivot = pivot->Vector2();
+    }
+    if (const auto position = placement.Optional("position")) {
+        frame.anchoredPosition = position->Vector2();
+    }
+    if (const auto size = placement.Optional("size")) {
+        frame.sizeDelta = size->Vector2();
+    }
+    return frame;
+}
+
 } // namespace
+
+// The portrait placements of the layout being built, and the paths they were used for.
+struct UiLayout::Portrait {
+    std::optional<ContentNode> placements;
+
+    std::optional<ContentNode> For(const std::string& path) const {
+        if (!placements || !placements->Has(path)) {
+            return std::nullopt;
+        }
+        return (*placements)[path];
+    }
+};
+
+namespace {
+bool HasPath(const ContentNode& layout, std::string_view path) {
+    if (path == ".") {
+        return true;
+    }
+    const auto slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    if (const auto children = layout.Optional("children")) {
+        for (std::size_t i = 0; i < children->Size(); ++i) {
+            const ContentNode child = children->At(i);
+            if (child["name"].String() == name) {
+                return slash == std::string_view::npos || HasPath(child, path.substr(slash + 1));
+            }
+        }
+    }
+    return false;
+}
+} // namespace
+
+void UiLayout::CheckPortraitPaths(const ContentNode& layout, const ContentNode& portrait) {
+    for (const std::string& path : portrait.Keys()) {
+        if (!HasPath(layout, path)) {
+            portrait[path].Fail("the layout has no object \"" + path + "\"");
+        }
+    }
+}
+
+void UiLayout::CheckPortrait(const ContentNode& portrait) {
+    for (const std::string& path : portrait.Keys()) {
+        const ContentNode placement = portrait[path];
+        for (const std::string& field : placement.Keys()) {
+            if (!PortraitFields.contains(field)) {
+                placement[field].Fail("a portrait placement sets anchor, anchorMin, anchorMax, pivot, "
+                                      "position, size or stretch");
+            }
+        }
+        PortraitFrame(placement, engine::RectFrame{});
+    }
+}
 
 void UiLayout::MarkSource(engine::GameObject& root, const ContentNode& node) {
     if (auto* source = root.GetComponent<LayoutSource>()) {
@@ -93,31 +181,39 @@ void UiLayout::FailLayout(const engine::GameObject& root, const std::string& pro
 }
 
 engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& parent,
-                                    const TextureTable& textures) {
+                                    const TextureTable& textures,
+                                    const std::optional<ContentNode>& portrait) {
+    Portrait placements{portrait};
+    engine::GameObject* built = nullptr;
     try {
-        return BuildNode(node, parent, textures);
+        built = &BuildNode(node, parent, textures, placements, ".");
     } catch (const std::invalid_argument& e) {
         // The engine refused a value of this node that the reading above let through: name the node.
         node.Fail(e.what());
     }
+    return *built;
 }
 
-void UiLayout::Apply(const ContentNode& node, engine::GameObject& object, const TextureTable& textures) {
+void UiLayout::Apply(const ContentNode& node, engine::GameObject& object, const TextureTable& textures,
+                     const std::optional<ContentNode>& portrait) {
+    Portrait placements{portrait};
     try {
-        ApplyNode(node, object, textures);
+        ApplyNode(node, object, textures, placements, ".");
     } catch (const std::invalid_argument& e) {
         node.Fail(e.what());
     }
 }
 
 engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transform& parent,
-                                        const TextureTable& textures) {
+                                        const TextureTable& textures, Portrait& portrait,
+                                        const std::string& path) {
     engine::GameObject& object = parent.GetScene().CreateGameObject(node["name"].String(), &parent);
-    ApplyNode(node, object, textures);
+    ApplyNode(node, object, textures, portrait, path);
     return object;
 }
 
-void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures) {
+void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures,
+                         Portrait& portrait, const std::string& path) {
     object.SetLayer(engine::Layers::UI);
     auto& rect = object.AddComponent<engine::RectTransform>();
     if (node.Bool("stretch", false)) {
@@ -147,6 +243,13 @@ void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, co
     }
     if (const auto position = node.Optional("position")) {
         rect.SetAnchoredPosition(position->Vector2());
+    }
+    if (const auto placement = portrait.For(path)) {
+        try {
+            rect.SetPortraitFrame(PortraitFrame(*placement, rect.LandscapeFrame()));
+        } catch (const std::invalid_argument& e) {
+            placement->Fail(e.what());
+        }
     }
     if (const auto scale = node.Optional("scale")) {
         const engine::Vector2 s = scale->Vector2();
@@ -198,6 +301,13 @@ void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, co
             label.SetAlignment(AlignOf(*align));
         }
         label.SetBold(text->Bool("bold", false));
+        if (const auto role = text->Optional("role")) {
+            const std::string name = role->String();
+            if (name != "body" && name != "caption") {
+                role->Fail("a text's role is \"body\" or \"caption\", not \"" + name + "\"");
+            }
+            label.SetRole(name == "caption" ? engine::TextRole::Caption : engine::TextRole::Body);
+        }
         label.SetText(text->String("text", ""));
     }
     if (node.Bool("button", false)) {
@@ -205,7 +315,14 @@ void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, co
     }
     if (const auto children = node.Optional("children")) {
         for (std::size_t i = 0; i < children->Size(); ++i) {
-            Build(children->At(i), object.GetTransform(), textures);
+            const ContentNode child = children->At(i);
+            const std::string name = child["name"].String();
+            try {
+                BuildNode(child, object.GetTransform(), textures, portrait,
+                          path == "." ? name : path + "/" + name);
+            } catch (const std::invalid_argument& e) {
+                child.Fail(e.what());
+            }
         }
     }
     if (!node.Bool("active", true)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -9,28 +10,40 @@ class RenderTexture;
 class Transform;
 } // namespace engine
 
-namespace zoo {
+#include "scene/ContentNode.h"
 
-class ContentNode;
+namespace zoo {
 
 // Builds a tree of UI objects from a layout node of content:
 //   { "name": "Panel", "anchor": [0.5, 0.5] | "anchorMin"/"anchorMax", "pivot": [x, y],
 //     "position": [x, y], "size": [w, h], "stretch": true, "scale": [x, y], "active": false,
 //     "image": { "shape": "RoundedRect", "color": "#RRGGBB", "radius": 24, "fill": 1,
 //                "fillMethod": "Horizontal", "raycast": true },
-//     "text": { "text": "...", "size": 40, "color": "#RRGGBB", "align": "MiddleCenter", "bold": true },
+//     "text": { "text": "...", "size": 40, "color": "#RRGGBB", "align": "MiddleCenter", "bold": true,
+//               "role": "caption" },
 //     "rawImage": { "texture": "AnimalRender", "color": "#FFFFFF" },
 //     "button": true, "group": { "alpha": 1, "interactable": true, "blocksTouches": true },
 //     "children": [ ... ] }
 // Raw images name their render texture in `textures`. Errors name the file and the field.
+//
+// A layout's portrait placements, when given, map the path of an object below the layout's root
+// ("Panel/ClaimButton"; "." is the root itself) to the placement it takes under a portrait canvas:
+//   { "anchor" | "anchorMin"/"anchorMax", "pivot", "position", "size", "stretch": true }
+// Fields left out keep the landscape value.
 class UiLayout {
 public:
     using TextureTable = std::map<std::string, engine::RenderTexture*, std::less<>>;
 
     static engine::GameObject& Build(const ContentNode& node, engine::Transform& parent,
-                                     const TextureTable& textures = {});
+                                     const TextureTable& textures = {},
+                                     const std::optional<ContentNode>& portrait = std::nullopt);
     // The same onto an object made elsewhere (a template's root); the node's "name" is not used.
-    static void Apply(const ContentNode& node, engine::GameObject& object, const TextureTable& textures = {});
+    static void Apply(const ContentNode& node, engine::GameObject& object, const TextureTable& textures = {},
+                      const std::optional<ContentNode>& portrait = std::nullopt);
+    // Throw ContentError unless `portrait` is a set of portrait placements as above, and unless each of
+    // its paths names an object of `layout`.
+    static void CheckPortrait(const ContentNode& portrait);
+    static void CheckPortraitPaths(const ContentNode& layout, const ContentNode& portrait);
     // Remembers which layout `root` was built from, so that a missing control names its file and field.
     static void MarkSource(engine::GameObject& root, const ContentNode& node);
 
@@ -40,9 +53,12 @@ public:
     template <class T> static T& RequireComponent(engine::GameObject& root, const std::string& name);
 
 private:
+    struct Portrait;
     static engine::GameObject& BuildNode(const ContentNode& node, engine::Transform& parent,
-                                         const TextureTable& textures);
-    static void ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures);
+                                         const TextureTable& textures, Portrait& portrait,
+                                         const std::string& path);
+    static void ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures,
+                          Portrait& portrait, const std::string& path);
     [[noreturn]] static void FailLayout(const engine::GameObject& root, const std::string& problem);
 };
 

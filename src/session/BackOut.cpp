@@ -1,5 +1,6 @@
 #include "session/BackOut.h"
 
+#include "flow/LookAround.h"
 #include "platform/DeveloperConsole.h"
 #include "session/GameSession.h"
 
@@ -18,7 +19,8 @@ bool BackOut(GameSession& session) {
             return true;
         }
     }
-    return false;
+    // Looking at another island is the last layer over the current one.
+    return LookAround::Instance && LookAround::Instance->ComeHome();
 }
 
 } // namespace zoo

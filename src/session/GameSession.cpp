@@ -5,6 +5,7 @@
 #include "engine/Format.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/PointerRouter.h"
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
 #include "engine/Random.h"
@@ -12,6 +13,7 @@
 #include "engine/TextLabel.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
+#include "flow/LookAround.h"
 #include "flow/OnboardingDialogContent.h"
 #include "flow/TypewriterText.h"
 #include "platform/AdMediation.h"
@@ -20,6 +22,7 @@
 #include "session/ScriptNumbers.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
+#include "views/IslandArrowsView.h"
 
 #include <stdexcept>
 
@@ -221,6 +224,21 @@ std::string GameSession::Query(const std::string& name, const std::vector<std::s
             return "hidden";
         }
         return popup->IsShowing() ? "showing" : popup->IsVisible() ? "visible" : "hiding";
+    }
+    if (name == "viewing") {
+        expectArguments(0, "viewing");
+        return std::to_string(LookAround::Instance ? LookAround::Instance->ViewedIsland() : 0);
+    }
+    if (name == "badge") {
+        expectArguments(1, "badge left|right");
+        if (arguments[0] != "left" && arguments[0] != "right") {
+            throw std::invalid_argument("\"" + arguments[0] + "\" is not left or right");
+        }
+        const IslandArrowsView* arrows = scene->Scene().FindObjectOfType<IslandArrowsView>();
+        const engine::GameObject* badge = !arrows                  ? nullptr
+                                          : arguments[0] == "left" ? arrows->leftBadge.Get()
+                                                                   : arrows->rightBadge.Get();
+        return badge && engine::PointerRouter::IsOnScreen(*badge) ? "shown" : "hidden";
     }
     if (name == "focused") {
         expectArguments(0, "focused");

@@ -80,9 +80,9 @@ public:
     ScreenTarget Locate(const std::string& target);
 
     // A game value by the names scripted play uses (boxes, food, island, step, animals KIND,
-    // health KIND SLOT, popup NAME, focused, dialogue); throws std::invalid_argument for an unknown
-    // query or bad arguments (an unknown species or popup, a slot that is not there), and
-    // std::logic_error unless IsPlaying().
+    // health KIND SLOT, popup NAME, focused, dialogue, viewing, badge left|right); throws
+    // std::invalid_argument for an unknown query or bad arguments (an unknown species or popup, a slot that
+    // is not there), and std::logic_error unless IsPlaying().
     std::string Query(const std::string& name, const std::vector<std::string>& arguments) const;
 
 private:

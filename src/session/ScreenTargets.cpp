@@ -46,6 +46,12 @@ ScreenTarget LocateTarget(const GameScene& scene, const std::string& target) {
         const engine::Button* control = scene.Control(target);
         return onScreen(control ? &control->GetGameObject() : nullptr, "\"" + target + "\"");
     }
+    if (target == "world") {
+        // Above the box and its counters and below the top bar, in portrait and landscape alike.
+        return {engine::Vector2{static_cast<float>(scene.Width()) * 0.5F,
+                                static_cast<float>(scene.Height()) * 0.6F},
+                ""};
+    }
     if (parts[0] == "enclosure" && parts.size() == 2) {
         const auto kind = ParseAnimalKind(parts[1]);
         const EnclosureView* enclosure = kind ? scene.Enclosure(*kind) : nullptr;

@@ -16,7 +16,7 @@ struct ScreenTarget {
     std::string problem;
 };
 
-// The targets of scripted play (see the README): the named controls, `enclosure:KIND`,
+// The targets of scripted play (see the README): the named controls, `world`, `enclosure:KIND`,
 // `feed:KIND:SLOT`, `heal:KIND:SLOT`, `close` and `popup:NAME:BUTTON[:INDEX]`.
 ScreenTarget LocateTarget(const GameScene& scene, const std::string& target);
 

@@ -113,12 +113,12 @@ std::size_t FirstNonText(std::string_view line) {
 struct QueryForm {
     int arguments = 0;
     const char* usage = "";
-    enum class Value { Whole, Decimal, PopupState, Focus, Text } value = Value::Text;
+    enum class Value { Whole, Decimal, PopupState, Focus, Shown, Text } value = Value::Text;
 };
 
 std::optional<QueryForm> FormOf(const std::string& query) {
     using V = QueryForm::Value;
-    if (query == "boxes" || query == "food" || query == "island" || query == "step") {
+    if (query == "boxes" || query == "food" || query == "island" || query == "step" || query == "viewing") {
         return QueryForm{0, "", V::Whole};
     }
     if (query == "animals") {
@@ -129,6 +129,9 @@ std::optional<QueryForm> FormOf(const std::string& query) {
     }
     if (query == "popup") {
         return QueryForm{1, " NAME", V::PopupState};
+    }
+    if (query == "badge") {
+        return QueryForm{1, " left|right", V::Shown};
     }
     if (query == "focused") {
         return QueryForm{0, "", V::Focus};
@@ -155,6 +158,8 @@ std::string Unexpected(QueryForm::Value form, const std::string& expected) {
         return expected == "none" || ParseAnimalKind(expected)
                    ? ""
                    : Quote(expected) + " is not none or a species";
+    case V::Shown:
+        return expected == "shown" || expected == "hidden" ? "" : Quote(expected) + " is not shown or hidden";
     case V::Text:
         return "";
     }

@@ -1,6 +1,7 @@
 #include "views/MapPointer.h"
 
 #include "engine/GameObject.h"
+#include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "views/AnimalHUD.h"
 #include "views/CanvasMapper.h"
@@ -49,11 +50,24 @@ void MapPointer::Attach(zoo::AnimalHUD& bar) {
     engine::Transform& own = pointer->GetTransform();
     // Taking over the button's space: the world placement is not kept.
     own.SetParent(&bar.feedButton->GetTransform(), false);
-    own.SetLocalScale({0.5F, 0.5F, 0.5F});
-    const engine::Vector3 below = engine::Vector3::Zero() - engine::Vector3::Up() * 2;
-    own.SetLocalPosition(below);
+    constexpr float scale = 0.5F;
+    own.SetLocalScale({scale, scale, scale});
+    // The arrow's tip just above the button's touch area, however large the layout makes it: the
+    // pointer's pivot is its foot, and the arrow stands on it at the height its layout gives.
+    float tipAboveFoot = 0;
+    if (const engine::Transform* arrow = own.Find("Arrow")) {
+        if (const auto* arrowRect = arrow->GetGameObject().GetComponent<engine::RectTransform>()) {
+            tipAboveFoot = arrowRect->AnchoredPosition().y * scale;
+        }
+    }
+    float buttonTop = 0;
+    if (const auto* buttonRect = bar.feedButton->GetGameObject().GetComponent<engine::RectTransform>()) {
+        buttonTop = buttonRect->SizeDelta().y / 2;
+    }
+    const engine::Vector3 foot = engine::Vector3::Up() * (buttonTop - tipAboveFoot + 2);
+    own.SetLocalPosition(foot);
     // UI objects are placed through their anchored position, which stands for the local position here.
-    pointer->SetAnchoredPosition({below.x, below.y});
+    pointer->SetAnchoredPosition({foot.x, foot.y});
     SetPointerShown(true);
 }
 

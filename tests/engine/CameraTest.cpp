@@ -273,3 +273,31 @@ TEST(CameraBrain, ShowsThePortraitPoseInAnUprightViewAndFollowsATurn) {
     EXPECT_THROW(overview.SetPortraitPose({}, Quaternion::Identity(), 180), std::invalid_argument);
     EXPECT_THROW(brain.SetFramedAspect(-1), std::invalid_argument);
 }
+
+TEST(CameraBrain, TakesACameraRaisedAtThePoseOnScreenAtOnce) {
+    Scene scene;
+    GameObject& main = scene.CreateGameObject("main");
+    main.AddComponent<Camera>();
+    CameraBrain& brain = main.AddComponent<CameraBrain>();
+    VirtualCamera& island = scene.CreateGameObject("island").AddComponent<VirtualCamera>();
+    island.GetTransform().SetPosition({0, 10, -10});
+    VirtualCamera& hand = scene.CreateGameObject("hand").AddComponent<VirtualCamera>();
+    hand.SetPriority(0);
+    scene.Step(0.25);
+
+    // Raised where the view is, then moved: the view follows it at once instead of easing after it.
+    hand.GetTransform().SetPosition({0, 10, -10});
+    hand.SetPriority(20);
+    scene.Step(0.1);
+    EXPECT_EQ(brain.LiveCamera(), &hand);
+    EXPECT_FALSE(brain.IsBlending());
+    hand.GetTransform().SetPosition({3, 10, -10});
+    scene.Step(0.1);
+    ExpectNear(main.GetTransform().Position(), {3, 10, -10});
+
+    // Handing back from elsewhere still blends.
+    hand.SetPriority(0);
+    scene.Step(0.1);
+    EXPECT_EQ(brain.LiveCamera(), &island);
+    EXPECT_TRUE(brain.IsBlending());
+}

@@ -128,6 +128,54 @@ TEST_F(Ui, CanvasScalesWithTheWindowAgainstItsReferenceResolution) {
     EXPECT_THROW(canvas.SetScaleFactor(-1), std::invalid_argument);
 }
 
+// A window turned on its side changes the reference the canvas scales against, and every object with
+// a portrait frame moves to it; what code moves while one aspect shows stays in that aspect's frame.
+TEST_F(Ui, APortraitCanvasLaysOutByItsOwnReferenceAndFrames) {
+    canvas.SetScaleMode(CanvasScaleMode::ScaleToFit);
+    canvas.SetReferenceResolution({1280, 720});
+    canvas.SetPortraitReferenceResolution({720, 1280});
+    GameObject& button = scene.CreateGameObject("Button", &canvas.GetTransform());
+    auto& rect = button.AddComponent<RectTransform>();
+    rect.SetAnchors({0.5f, 0}, {0.5f, 0});
+    rect.SetSizeDelta({200, 100});
+    rect.SetAnchoredPosition({0, 120});
+    RectFrame portrait = rect.LandscapeFrame();
+    portrait.anchorMin = portrait.anchorMax = {1, 0};
+    portrait.anchoredPosition = {-150, 200};
+    rect.SetPortraitFrame(portrait);
+
+    Canvas::ResizeAll(scene, 1280, 720);
+    EXPECT_FALSE(canvas.IsPortrait());
+    EXPECT_EQ(rect.ScreenRect(), (Rect(540, 70, 200, 100)));
+    Canvas::ResizeAll(scene, 390, 844);
+    EXPECT_TRUE(canvas.IsPortrait());
+    const float scale = 390.0f / 720;
+    EXPECT_NEAR(canvas.ScaleFactor(), scale, 1e-5);
+    const Rect turned = rect.ScreenRect();
+    EXPECT_NEAR(turned.x, 390 - 250 * scale, 1e-3);
+    EXPECT_NEAR(turned.y, 150 * scale, 1e-3);
+    EXPECT_NEAR(turned.width, 200 * scale, 1e-3);
+
+    rect.SetAnchoredPosition({-150, 260});
+    Canvas::ResizeAll(scene, 1280, 720);
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{0, 120}));
+    Canvas::ResizeAll(scene, 390, 844);
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{-150, 260}));
+
+    // An object without a portrait frame keeps its one placement in both aspects.
+    GameObject& plain = scene.CreateGameObject("Plain", &canvas.GetTransform());
+    auto& plainRect = plain.AddComponent<RectTransform>();
+    plainRect.SetAnchoredPosition({10, 20});
+    Canvas::ResizeAll(scene, 1280, 720);
+    EXPECT_EQ(plainRect.AnchoredPosition(), (Vector2{10, 20}));
+
+    RectFrame inverted = portrait;
+    inverted.anchorMin = {1, 1};
+    inverted.anchorMax = {0, 0};
+    EXPECT_THROW(rect.SetPortraitFrame(inverted), std::invalid_argument);
+    EXPECT_THROW(canvas.SetPortraitReferenceResolution({0, 10}), std::invalid_argument);
+}
+
 TEST(RectTransform, LaysOutAgainstAnchorsPivotAndSize) {
     const Rect parent{0, 0, 500, 1000};
     struct Case {
