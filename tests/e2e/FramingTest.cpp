@@ -4,6 +4,7 @@
 
 #include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
 #include "engine/Rect.h"
 #include "engine/RectTransform.h"
@@ -201,40 +202,79 @@ struct Case {
 
 class Framing : public testing::TestWithParam<Case> {};
 
+// What the overview shows of each pen of an island: the pen with its mark, and the name on its sign.
+struct Shown {
+    std::string what;
+    bool sign;
+    Rect rect;
+};
+
+std::vector<Shown> PensAndSigns(const zoo::GameScene& scene, int island) {
+    const engine::Camera& camera = scene.MainCamera();
+    const auto* signs = scene.Scene().Find("Sign Canvas")->GetComponent<zoo::EnclosureSigns>();
+    std::vector<Shown> shown;
+    const GameData layout;
+    for (const auto& enclosure : layout.Islands()[static_cast<std::size_t>(island)]->Enclosures()) {
+        const zoo::EnclosureView& view = *scene.Enclosure(enclosure->AnimalKind());
+        const std::string kind(zoo::AnimalKindName(enclosure->AnimalKind()));
+        // A pen behind the camera covers the whole view.
+        shown.push_back(
+            {kind + " pen", false, Around(camera, PenPoints(view)).value_or(Rect{-1e6f, -1e6f, 2e6f, 2e6f})});
+        const engine::Transform* board = view.GetTransform().Find("Sign");
+        const auto sign = std::find_if(signs->signs.begin(), signs->signs.end(),
+                                       [board](const auto& entry) { return entry.board.Get() == board; });
+        if (sign != signs->signs.end()) {
+            shown.push_back({kind + " sign", true,
+                             engine::RectTransform::PlacementOf(sign->label->GetGameObject())->ScreenRect});
+        }
+    }
+    return shown;
+}
+
+// The controls of one layout on screen now: active and not faded out.
+std::vector<std::pair<std::string, Rect>> ControlsShown(const engine::Scene& scene, const std::string& layout,
+                                                        const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, Rect>> found;
+    for (const engine::GameObject* root : scene.RootObjects()) {
+        const engine::Transform* top = root->GetTransform().FindDeep(layout);
+        for (const std::string& name : names) {
+            const engine::Transform* part = top ? (name.empty() ? top : top->FindDeep(name)) : nullptr;
+            if (part && part->GetGameObject().ActiveInHierarchy() &&
+                engine::CanvasGroup::EffectiveAlpha(part->GetGameObject()) > 0.01f) {
+                found.emplace_back(layout + " " + name,
+                                   engine::RectTransform::PlacementOf(part->GetGameObject())->ScreenRect);
+            }
+        }
+    }
+    return found;
+}
+
 TEST_P(Framing, TheOverviewKeepsEveryPenItsMarkAndItsSignClearOfTheInterface) {
     const Case c = GetParam();
     GameDriver driver(ZOO_SOURCE_DIR);
     driver.Session().Resize(c.size.width, c.size.height);
     Island(driver, c.island);
-    const zoo::GameScene& scene = driver.Session().Scene();
-    const engine::Camera& camera = scene.MainCamera();
-    const auto* signs = scene.Scene().Find("Sign Canvas")->GetComponent<zoo::EnclosureSigns>();
-    ASSERT_NE(signs, nullptr);
-
-    const GameData layout;
+    const std::vector<Shown> shown = PensAndSigns(driver.Session().Scene(), c.island);
+    const auto controls = ControlsShown(driver.Session().Scene().Scene(), "BoxOverlay",
+                                        {"BoxButton", "Counter", "TimerRoot", "MoreBoxes"});
+    ASSERT_FALSE(controls.empty());
     float left = 1e9f, right = -1e9f;
-    for (const auto& enclosure : layout.Islands()[static_cast<std::size_t>(c.island)]->Enclosures()) {
-        const zoo::EnclosureView& view = *scene.Enclosure(enclosure->AnimalKind());
-        const std::string kind(zoo::AnimalKindName(enclosure->AnimalKind()));
-        const std::optional<Rect> pen = Around(camera, PenPoints(view));
-        ASSERT_TRUE(pen) << kind << " pen is behind the camera";
-        left = std::min(left, pen->x);
-        right = std::max(right, pen->x + pen->width);
-        const engine::Transform* board = view.GetTransform().Find("Sign");
-        const auto sign = std::find_if(signs->signs.begin(), signs->signs.end(),
-                                       [board](const auto& entry) { return entry.board.Get() == board; });
-        ASSERT_NE(sign, signs->signs.end());
-        const Rect label = engine::RectTransform::PlacementOf(sign->label->GetGameObject())->ScreenRect;
-        for (const auto& [what, rect] : {std::pair{"pen", *pen}, std::pair{"sign", label}}) {
-            EXPECT_EQ(Inside(rect, c.size).width * Inside(rect, c.size).height, rect.width * rect.height)
-                << Name(c.size) << ": the " << kind << " " << what << " at " << Describe(rect)
-                << " leaves the window";
-            for (const Zone& zone : OverviewZones(c.size)) {
-                EXPECT_FALSE(Overlap(rect, ZoneRect(zone, c.size)) &&
-                             !(zone.signsOnly && what == std::string("pen")))
-                    << Name(c.size) << ": " << zone.what << " covers the " << kind << " " << what << " at "
-                    << Describe(rect);
-            }
+    for (const Shown& item : shown) {
+        const Rect rect = item.rect;
+        if (!item.sign) {
+            left = std::min(left, rect.x);
+            right = std::max(right, rect.x + rect.width);
+        }
+        EXPECT_EQ(Inside(rect, c.size).width * Inside(rect, c.size).height, rect.width * rect.height)
+            << Name(c.size) << ": the " << item.what << " at " << Describe(rect) << " leaves the window";
+        for (const Zone& zone : OverviewZones(c.size)) {
+            EXPECT_FALSE(Overlap(rect, ZoneRect(zone, c.size)) && (item.sign || !zone.signsOnly))
+                << Name(c.size) << ": " << zone.what << " covers the " << item.what << " at "
+                << Describe(rect);
+        }
+        for (const auto& [name, control] : controls) {
+            EXPECT_FALSE(Overlap(rect, control))
+                << Name(c.size) << ": " << name << " covers the " << item.what << " at " << Describe(rect);
         }
     }
     // A phone held upright gives the island its whole width; a landscape window keeps it as large
@@ -242,6 +282,27 @@ TEST_P(Framing, TheOverviewKeepsEveryPenItsMarkAndItsSignClearOfTheInterface) {
     const float filled = (right - left) / static_cast<float>(c.size.width);
     EXPECT_GT(filled, c.size.width < c.size.height ? 0.85f : 0.35f)
         << Name(c.size) << ": the pens span " << filled << " of the window's width";
+}
+
+// The guide speaks over the island in the lesson: its box may hide a pen but no name on a sign, and
+// the box with its timer hides no pen.
+TEST(Framing, TheGuideLeavesEverySignInSight) {
+    for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{390, 844}}) {
+        GameDriver driver(ZOO_SOURCE_DIR);
+        driver.Session().Resize(size.width, size.height);
+        ASSERT_TRUE(driver.Play("guide-over-boxes.script"));
+        const engine::Scene& scene = driver.Session().Scene().Scene();
+        const auto guide = ControlsShown(scene, "DialogueBox", {"Panel"});
+        const auto box = ControlsShown(scene, "BoxOverlay", {"BoxButton", "Counter", "TimerRoot"});
+        ASSERT_EQ(guide.size(), 1u);
+        ASSERT_FALSE(box.empty());
+        for (const Shown& item : PensAndSigns(driver.Session().Scene(), 0)) {
+            for (const auto& [name, control] : item.sign ? guide : box) {
+                EXPECT_FALSE(Overlap(item.rect, control)) << Name(size) << ": " << name << " covers the "
+                                                          << item.what << " at " << Describe(item.rect);
+            }
+        }
+    }
 }
 
 // The bars of a close-up: each bar with its buttons, as the player sees it.
