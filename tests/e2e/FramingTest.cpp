@@ -328,6 +328,19 @@ std::vector<Rect> Bars(AnimalKind kind) {
     return bars;
 }
 
+// The enclosure popup's card while it is on screen.
+std::optional<Rect> PopupCard(const engine::Scene& scene) {
+    for (const engine::GameObject* root : scene.RootObjects()) {
+        const engine::Transform* popup = root->GetTransform().FindDeep("EnclosurePopUp");
+        const engine::Transform* name = popup ? popup->FindDeep("AnimalName") : nullptr;
+        if (name && name->GetGameObject().ActiveInHierarchy() &&
+            engine::CanvasGroup::EffectiveAlpha(name->GetGameObject()) > 0.01f) {
+            return engine::RectTransform::PlacementOf(name->Parent()->GetGameObject())->ScreenRect;
+        }
+    }
+    return std::nullopt;
+}
+
 TEST_P(Framing, ACloseUpShowsItsOwnPenAndKeepsTheBarsClearOfThePopupAndLeave) {
     const Case c = GetParam();
     GameDriver driver(ZOO_SOURCE_DIR);
@@ -367,6 +380,13 @@ TEST_P(Framing, ACloseUpShowsItsOwnPenAndKeepsTheBarsClearOfThePopupAndLeave) {
                     << Describe(*seen) << " of the " << name << " close-up";
             }
         }
+        // The popup's card and Leave as they are on screen, beside the zones kept for them.
+        auto controls = ControlsShown(scene.Scene(), "LeaveButton", {""});
+        if (const auto card = PopupCard(scene.Scene())) {
+            controls.emplace_back("the enclosure popup", *card);
+        }
+        ASSERT_EQ(controls.size(), 2u)
+            << "Leave or the popup is not on screen in the " << name << " close-up";
         for (const Rect bar : Bars(kind)) {
             EXPECT_TRUE(Inside(bar, c.size).width == bar.width && Inside(bar, c.size).height == bar.height)
                 << Name(c.size) << ": a " << name << " bar at " << Describe(bar) << " leaves the window";
@@ -374,6 +394,10 @@ TEST_P(Framing, ACloseUpShowsItsOwnPenAndKeepsTheBarsClearOfThePopupAndLeave) {
                 EXPECT_FALSE(Overlap(bar, ZoneRect(zone, c.size)))
                     << Name(c.size) << ": " << zone.what << " covers a " << name << " bar at "
                     << Describe(bar);
+            }
+            for (const auto& [what, rect] : controls) {
+                EXPECT_FALSE(Overlap(bar, rect))
+                    << Name(c.size) << ": " << what << " covers a " << name << " bar at " << Describe(bar);
             }
         }
         focus.FocusOut();
