@@ -2,7 +2,6 @@
 // marks and signs lie in the part of the window the interface leaves free; a close-up shows its own
 // pen and keeps the health bars clear of the popup and of Leave; the popups' picture shows the face.
 
-#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
