@@ -77,12 +77,15 @@ void Camera::SetNarrowestAspect(float aspect) {
 }
 
 float Camera::EffectiveFieldOfView() const {
-    const float aspect = Aspect();
-    if (narrowestAspect <= 0 || aspect >= narrowestAspect) {
-        return fieldOfView;
+    return WidenedFieldOfView(fieldOfView, narrowestAspect, Aspect());
+}
+
+float Camera::WidenedFieldOfView(float degrees, float narrowest, float aspect) {
+    if (narrowest <= 0 || aspect >= narrowest) {
+        return degrees;
     }
     const float toRadians = std::numbers::pi_v<float> / 360.0f;
-    const float widened = std::atan(std::tan(fieldOfView * toRadians) * narrowestAspect / aspect) / toRadians;
+    const float widened = std::atan(std::tan(degrees * toRadians) * narrowest / aspect) / toRadians;
     // Stays short of a half turn, where the projection breaks down.
     return std::min(widened, 170.0f);
 }

@@ -49,6 +49,9 @@ public:
     void SetNarrowestAspect(float aspect);
     // The vertical angle the view uses, in degrees: the field of view, widened as above.
     float EffectiveFieldOfView() const;
+    // The vertical angle a view of `aspect` needs to keep the horizontal angle `degrees` gives at
+    // `narrowestAspect`, when it is narrower than that; `degrees` otherwise (and for 0).
+    static float WidenedFieldOfView(float degrees, float narrowestAspect, float aspect);
     float NearClipPlane() const { return nearPlane; }
     float FarClipPlane() const { return farPlane; }
     // Throws std::invalid_argument unless 0 < nearPlane < farPlane.

@@ -18,11 +18,11 @@ float EaseInOut(float t) {
     return t * t * (3 - 2 * t);
 }
 
-bool ShowsPoseOf(const Transform& pose, float fieldOfView, const VirtualCamera& candidate) {
-    const Transform& target = candidate.GetTransform();
-    return Vector3::Distance(pose.Position(), target.Position()) < 1e-4f &&
-           Quaternion::Angle(pose.Rotation(), target.Rotation()) < 0.01f &&
-           std::abs(fieldOfView - candidate.FieldOfView()) < 1e-3f;
+bool ShowsPose(const Transform& pose, float fieldOfView, const VirtualCamera::Pose& target,
+               float targetFieldOfView) {
+    return Vector3::Distance(pose.Position(), target.position) < 1e-4f &&
+           Quaternion::Angle(pose.Rotation(), target.rotation) < 0.01f &&
+           std::abs(fieldOfView - targetFieldOfView) < 1e-3f;
 }
 } // namespace
 
@@ -33,6 +33,14 @@ void CameraBrain::SetBlendSeconds(float seconds) {
                                     std::to_string(seconds));
     }
     blendSeconds = seconds;
+}
+
+void CameraBrain::SetFramedAspect(float aspect) {
+    if (!(aspect >= 0) || !std::isfinite(aspect)) {
+        throw std::invalid_argument("camera brain \"" + GetGameObject().Name() + "\": framed aspect " +
+                                    std::to_string(aspect) + " is not a number of 0 or more");
+    }
+    framedAspect = aspect;
 }
 
 float CameraBrain::BlendProgress() const {
@@ -68,10 +76,16 @@ void CameraBrain::LateUpdate() {
         blending = false;
         return;
     }
+    const float aspect = camera->Aspect();
+    const VirtualCamera::Pose target = chosen->PoseFor(aspect);
+    const float framed = target.portrait && framedAspect > 0 ? 1 / framedAspect : framedAspect;
+    // The angle the view shows, so that a blend between poses framed for different shapes stays smooth.
+    const float fieldOfView = Camera::WidenedFieldOfView(target.fieldOfView, framed, aspect);
     Transform& pose = camera->GetTransform();
     if (chosen != live.Get()) {
         // Blend from what is on screen now, which may itself be the middle of another blend.
-        blending = hasShown && blendSeconds > 0 && !ShowsPoseOf(pose, camera->FieldOfView(), *chosen);
+        blending =
+            hasShown && blendSeconds > 0 && !ShowsPose(pose, camera->FieldOfView(), target, fieldOfView);
         blendElapsed = 0;
         fromPosition = pose.Position();
         fromRotation = pose.Rotation();
@@ -82,19 +96,18 @@ void CameraBrain::LateUpdate() {
         blendElapsed += Time::DeltaTime();
     }
 
-    const Transform& target = chosen->GetTransform();
     if (blending && blendElapsed >= blendSeconds) {
         blending = false;
     }
     if (blending) {
         const float e = EaseInOut(blendElapsed / blendSeconds);
-        pose.SetPosition(Vector3::Lerp(fromPosition, target.Position(), e));
-        pose.SetRotation(Quaternion::Slerp(fromRotation, target.Rotation(), e));
-        camera->SetFieldOfView(fromFieldOfView + (chosen->FieldOfView() - fromFieldOfView) * e);
+        pose.SetPosition(Vector3::Lerp(fromPosition, target.position, e));
+        pose.SetRotation(Quaternion::Slerp(fromRotation, target.rotation, e));
+        camera->SetFieldOfView(fromFieldOfView + (fieldOfView - fromFieldOfView) * e);
     } else {
-        pose.SetPosition(target.Position());
-        pose.SetRotation(target.Rotation());
-        camera->SetFieldOfView(chosen->FieldOfView());
+        pose.SetPosition(target.position);
+        pose.SetRotation(target.rotation);
+        camera->SetFieldOfView(fieldOfView);
     }
 }
 

@@ -19,9 +19,18 @@ class VirtualCamera;
 //     moment to the new camera over BlendSeconds with an ease in-out curve. The blend counts from the
 //     frame that sees the change (which still shows the old pose) and follows the new camera if it moves;
 //   - with no virtual camera enabled the camera stays where it is.
+// Each camera's pose is the one for the view's aspect (VirtualCamera::PoseFor), so a window that turns
+// shows the other pose from that frame on, and a blend under way heads for it instead.
 class CameraBrain : public Component {
 public:
     static constexpr float DefaultBlendSeconds = 1.0f;
+
+    // The landscape aspect the poses are framed for; portrait poses are framed for it turned upright.
+    // A view narrower than its pose's aspect widens to keep the sides that pose frames (see
+    // Camera::SetNarrowestAspect). 0, the default, never widens; throws std::invalid_argument when
+    // negative or not finite.
+    float FramedAspect() const { return framedAspect; }
+    void SetFramedAspect(float aspect);
 
     float BlendSeconds() const { return blendSeconds; }
     // Throws std::invalid_argument for a negative or non-finite duration; 0 cuts without blending.
@@ -40,6 +49,7 @@ private:
     VirtualCamera* ChooseLive() const;
 
     float blendSeconds = DefaultBlendSeconds;
+    float framedAspect = 0;
     Ref<VirtualCamera> live;
     bool blending = false;
     float blendElapsed = 0;

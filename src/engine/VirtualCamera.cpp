@@ -1,6 +1,7 @@
 #include "engine/VirtualCamera.h"
 
 #include "engine/Scene.h"
+#include "engine/Transform.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -25,13 +26,37 @@ void VirtualCamera::SetPriority(int value) {
     priority = value;
 }
 
-void VirtualCamera::SetFieldOfView(float degrees) {
+namespace {
+void CheckFieldOfView(float degrees, const std::string& owner) {
     if (!(degrees > 0 && degrees < 180)) {
-        throw std::invalid_argument("virtual camera \"" + GetGameObject().Name() +
+        throw std::invalid_argument("virtual camera \"" + owner +
                                     "\": field of view must be between 0 and 180 degrees, got " +
                                     std::to_string(degrees));
     }
+}
+} // namespace
+
+void VirtualCamera::SetFieldOfView(float degrees) {
+    CheckFieldOfView(degrees, GetGameObject().Name());
     fieldOfView = degrees;
+}
+
+void VirtualCamera::SetPortraitPose(Vector3 localPosition, Quaternion localRotation, float degrees) {
+    CheckFieldOfView(degrees, GetGameObject().Name());
+    portraitPose = Pose{localPosition, localRotation, degrees, true};
+}
+
+VirtualCamera::Pose VirtualCamera::PoseFor(float aspect) const {
+    const Transform& transform = GetTransform();
+    if (!portraitPose || aspect >= 1) {
+        return {transform.Position(), transform.Rotation(), fieldOfView, false};
+    }
+    const Transform* parent = transform.Parent();
+    if (!parent) {
+        return *portraitPose;
+    }
+    return {parent->TransformPoint(portraitPose->position), parent->Rotation() * portraitPose->rotation,
+            portraitPose->fieldOfView, true};
 }
 
 std::vector<VirtualCamera*> VirtualCamera::AllCameras(const Scene& scene) {

@@ -157,11 +157,25 @@ void LookAround::Place(float at) {
     if (!a || !b) {
         return;
     }
+    // Between the two islands' landscape poses, and between their portrait ones for an upright view.
+    auto between = [&](float aspect) {
+        const engine::VirtualCamera::Pose from = a->PoseFor(aspect);
+        const engine::VirtualCamera::Pose to = b->PoseFor(aspect);
+        return engine::VirtualCamera::Pose{engine::Vector3::Lerp(from.position, to.position, t),
+                                           engine::Quaternion::Slerp(from.rotation, to.rotation, t),
+                                           from.fieldOfView + (to.fieldOfView - from.fieldOfView) * t,
+                                           from.portrait};
+    };
+    const engine::VirtualCamera::Pose wide = between(1);
     engine::Transform& pose = lookCamera->GetTransform();
-    pose.SetPosition(engine::Vector3::Lerp(a->GetTransform().Position(), b->GetTransform().Position(), t));
-    pose.SetRotation(
-        engine::Quaternion::Slerp(a->GetTransform().Rotation(), b->GetTransform().Rotation(), t));
-    lookCamera->SetFieldOfView(a->FieldOfView() + (b->FieldOfView() - a->FieldOfView()) * t);
+    pose.SetPosition(wide.position);
+    pose.SetRotation(wide.rotation);
+    lookCamera->SetFieldOfView(wide.fieldOfView);
+    const engine::VirtualCamera::Pose upright = between(0.5F);
+    if (upright.portrait) {
+        // The look camera lies at the scene's root, so its portrait pose is in world space.
+        lookCamera->SetPortraitPose(upright.position, upright.rotation, upright.fieldOfView);
+    }
 }
 
 void LookAround::Update() {

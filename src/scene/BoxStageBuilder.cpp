@@ -65,7 +65,9 @@ void BuildBoxStage(SceneAssembly& assembly) {
     GameObject& rendererObject = assembly.scene.CreateGameObject("AnimalRenderer");
     rendererObject.SetLayer(renderLayer);
     rendererObject.GetTransform().SetLocalPosition(RendererPosition);
-    rendererObject.GetTransform().SetLocalRotation(Quaternion::Euler(0, 200, 0));
+    // The figures face their +Z; turned a little from the camera, the picture shows the face in
+    // three-quarter view.
+    rendererObject.GetTransform().SetLocalRotation(Quaternion::Euler(0, 25, 0));
     rendererObject.AddComponent<AnimalRenderer>();
     GameObject& renderCameraObject = assembly.scene.CreateGameObject("AnimalRenderCamera");
     renderCameraObject.SetLayer(renderLayer);

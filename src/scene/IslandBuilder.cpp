@@ -109,9 +109,8 @@ void BuildIslands(SceneAssembly& assembly) {
 
         GameObject& cameraHolder = Child(island, "IslandCamera");
         auto& islandCam = cameraHolder.AddComponent<engine::VirtualCamera>();
-        islandCam.SetFieldOfView(islandNode["camera"].Between("fieldOfView", 46, 0, 180));
         islandCam.SetPriority(0); // the camera focus raises the current island's camera
-        LookFrom(cameraHolder.GetTransform(), center + islandNode["camera"]["position"].Vector3(), center);
+        FrameCamera(islandCam, islandNode["camera"], center, "position");
         assembly.islandCameras.push_back(&islandCam);
 
         const bool locked = i > 0;
@@ -169,13 +168,9 @@ void BuildIslands(SceneAssembly& assembly) {
 
             GameObject& closeCamera = Child(enclosure, "Camera");
             auto& vcam = closeCamera.AddComponent<engine::VirtualCamera>();
-            vcam.SetFieldOfView(closeUp.Between("fieldOfView", 45, 0, 180));
-            const Vector3 enclosureWorld = center + enclosureNode["position"].Vector3();
             // The close-up may look past the enclosure's centre, so that the enclosure sits beside the
             // information popup instead of under it and every health bar stays within reach.
-            const Vector3 lookAt = closeUp.Has("lookAt") ? closeUp["lookAt"].Vector3() : Vector3{0, 0.9f, 0};
-            LookFrom(closeCamera.GetTransform(), enclosureWorld + closeUp["offset"].Vector3(),
-                     enclosureWorld + lookAt);
+            FrameCamera(vcam, closeUp, center + enclosureNode["position"].Vector3(), "offset", {0, 0.9f, 0});
 
             std::vector<engine::Ref<engine::Transform>> slots;
             for (std::size_t s = 0; s < slotSpots.Size(); ++s) {

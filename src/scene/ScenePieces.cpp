@@ -4,10 +4,43 @@
 #include "engine/Quaternion.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "engine/VirtualCamera.h"
+#include "scene/ContentNode.h"
+
+#include <cmath>
 
 namespace zoo {
 
 using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+struct ContentPose {
+    Vector3 position;
+    Quaternion rotation;
+    float fieldOfView;
+};
+
+ContentPose ReadPose(const ContentNode& node, Vector3 origin, std::string_view positionKey, Vector3 lookAt) {
+    const Vector3 position = origin + node[positionKey].Vector3();
+    const Vector3 target = origin + (node.Has("lookAt") ? node["lookAt"].Vector3() : lookAt);
+    const Vector3 forward = target - position;
+    const float length = forward.Magnitude();
+    if (!(length > 0.01f)) {
+        (node.Has("lookAt") ? node["lookAt"] : node[positionKey])
+            .Fail("the camera looks at its own position");
+    }
+    // Straight up or down leaves the picture's up undefined.
+    if (std::abs(forward.y) > 0.999f * length) {
+        (node.Has("lookAt") ? node["lookAt"] : node[positionKey])
+            .Fail("the camera looks straight up or down");
+    }
+    return {position, Quaternion::LookRotation(forward), node["fieldOfView"].Between(0, 180)};
+}
+
+} // namespace
 
 GameObject& Child(GameObject& parent, const std::string& name, engine::Vector3 position) {
     GameObject& child = parent.GetScene().CreateGameObject(name, &parent.GetTransform());
@@ -26,6 +59,22 @@ void Solid(GameObject& parent, const std::string& name, engine::PrimitiveShape s
     renderer.SetShape(shape);
     renderer.SetColor(color);
     renderer.SetSortingOrder(sortingOrder);
+}
+
+void FrameCamera(engine::VirtualCamera& camera, const ContentNode& node, Vector3 origin,
+                 std::string_view positionKey, Vector3 lookAt) {
+    const ContentPose landscape = ReadPose(node, origin, positionKey, lookAt);
+    engine::Transform& transform = camera.GetTransform();
+    transform.SetPosition(landscape.position);
+    transform.SetRotation(landscape.rotation);
+    camera.SetFieldOfView(landscape.fieldOfView);
+    const ContentPose portrait = ReadPose(node["portrait"], origin, positionKey, lookAt);
+    const engine::Transform* parent = transform.Parent();
+    const Vector3 localPosition =
+        parent ? parent->InverseTransformPoint(portrait.position) : portrait.position;
+    const Quaternion localRotation =
+        parent ? parent->Rotation().Inverse() * portrait.rotation : portrait.rotation;
+    camera.SetPortraitPose(localPosition, localRotation, portrait.fieldOfView);
 }
 
 void LookFrom(engine::Transform& camera, engine::Vector3 position, engine::Vector3 target) {

@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
 class Scene;
 class Transform;
+class VirtualCamera;
 } // namespace engine
 
 namespace zoo {
@@ -28,6 +30,15 @@ void Solid(engine::GameObject& parent, const std::string& name, engine::Primitiv
 
 // Places a camera at `position` looking at `target`.
 void LookFrom(engine::Transform& camera, engine::Vector3 position, engine::Vector3 target);
+
+class ContentNode;
+
+// Frames a virtual camera from its content node: `positionKey` and "lookAt" (offsets from `origin`,
+// "lookAt" `lookAt` when left out) and "fieldOfView" place it for landscape views, and the same
+// fields of its "portrait" object for views narrower than tall. Throws ContentError naming the field
+// when one is missing or out of range, or when a pose looks at its own spot or straight up or down.
+void FrameCamera(engine::VirtualCamera& camera, const ContentNode& node, engine::Vector3 origin,
+                 std::string_view positionKey, engine::Vector3 lookAt = {});
 
 // A template whose objects take the layer of the parent they are made under, so a model made
 // under the box stage or the picture renderer is drawn only by that stage's camera.

@@ -40,17 +40,15 @@ void BuildWorld(SceneAssembly& assembly) {
     assembly.mainCamera->SetCullingLayers({"Default"});
     assembly.mainCamera->SetBackgroundColor(sea);
     assembly.mainCamera->SetClipPlanes(0.3f, 400);
-    // The views are framed for the UI's landscape rectangle; narrower windows see at least as wide.
+    // The views are framed for the UI's landscape rectangle, and their portrait poses for it turned
+    // upright; narrower windows see at least as wide.
     const engine::Vector2 reference = assembly.content.ui["referenceResolution"].Vector2();
-    assembly.mainCamera->SetNarrowestAspect(reference.x / reference.y);
-    cameraObject.AddComponent<engine::CameraBrain>();
+    cameraObject.AddComponent<engine::CameraBrain>().SetFramedAspect(reference.x / reference.y);
 
-    const ContentNode overview = islands["overview"];
     GameObject& overviewObject = assembly.scene.CreateGameObject("OverviewCam");
     assembly.overviewCamera = &overviewObject.AddComponent<engine::VirtualCamera>();
-    assembly.overviewCamera->SetFieldOfView(overview.Between("fieldOfView", 50, 0, 180));
     assembly.overviewCamera->SetPriority(0);
-    LookFrom(overviewObject.GetTransform(), overview["position"].Vector3(), overview["lookAt"].Vector3());
+    FrameCamera(*assembly.overviewCamera, islands["overview"], {}, "position");
 
     GameObject& world = assembly.scene.CreateGameObject("World");
     const float seaSize = islands["sea"].Float("size", 400);

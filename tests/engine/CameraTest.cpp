@@ -210,6 +210,70 @@ TEST(CameraBrain, CutsOnTheFirstFrameThenBlendsWithEaseInOut) {
     EXPECT_THROW(brain.SetBlendSeconds(-1), std::invalid_argument);
 }
 
+// A view narrower than tall shows a camera's portrait pose (placed from the camera's parent) and widens
+// it from the upright rectangle; a window that turns during a blend ends it on the other pose.
+TEST(CameraBrain, ShowsThePortraitPoseInAnUprightViewAndFollowsATurn) {
+    Scene scene;
+    GameObject& main = scene.CreateGameObject("main");
+    Camera& camera = main.AddComponent<Camera>();
+    camera.SetPixelSize(160, 90);
+    CameraBrain& brain = main.AddComponent<CameraBrain>();
+    brain.SetFramedAspect(16.0f / 9.0f);
+
+    GameObject& island = scene.CreateGameObject("island");
+    island.GetTransform().SetPosition({10, 0, 0});
+    VirtualCamera& overview =
+        scene.CreateGameObject("overview", &island.GetTransform()).AddComponent<VirtualCamera>();
+    overview.GetTransform().SetPosition({10, 10, -10});
+    overview.SetFieldOfView(40);
+    overview.SetPortraitPose({0, 20, -5}, Quaternion::Euler(60, 0, 0), 30);
+    // Without a portrait pose a camera shows its own in any view, widened from the landscape rectangle.
+    VirtualCamera& pen = scene.CreateGameObject("pen").AddComponent<VirtualCamera>();
+    pen.GetTransform().SetPosition({0, 2, 0});
+    pen.SetFieldOfView(40);
+    pen.SetPriority(0);
+
+    struct Moment {
+        int width, height;
+        Vector3 position;
+        float fieldOfView;
+    };
+    const float tall = Camera::WidenedFieldOfView(30, 9.0f / 16.0f, 45.0f / 160.0f);
+    EXPECT_NEAR(std::tan(tall * 3.14159265f / 360) * 45 / 160, std::tan(15 * 3.14159265f / 180) * 9 / 16,
+                1e-5f);
+    for (const Moment& m : {Moment{160, 90, {10, 10, -10}, 40}, Moment{90, 160, {10, 20, -5}, 30},
+                            Moment{45, 160, {10, 20, -5}, tall}, Moment{200, 90, {10, 10, -10}, 40}}) {
+        camera.SetPixelSize(m.width, m.height);
+        scene.Step(0.1);
+        SCOPED_TRACE(std::to_string(m.width) + "x" + std::to_string(m.height));
+        ExpectNear(main.GetTransform().Position(), m.position);
+        EXPECT_NEAR(camera.FieldOfView(), m.fieldOfView, 1e-3f);
+    }
+    EXPECT_NEAR(Quaternion::Angle(main.GetTransform().Rotation(), overview.GetTransform().Rotation()), 0,
+                0.05f);
+
+    camera.SetPixelSize(90, 160);
+    pen.SetPriority(30);
+    scene.Step(0.5);
+    scene.Step(0.5);
+    EXPECT_TRUE(brain.IsBlending());
+    scene.Step(0.6);
+    ExpectNear(main.GetTransform().Position(), {0, 2, 0});
+    EXPECT_NEAR(camera.FieldOfView(), Camera::WidenedFieldOfView(40, 16.0f / 9.0f, 90.0f / 160.0f), 1e-3f);
+    pen.SetPriority(0);
+    scene.Step(0.5); // back towards the overview's portrait pose, then the window turns
+    camera.SetPixelSize(160, 90);
+    scene.Step(0.5);
+    EXPECT_TRUE(brain.IsBlending());
+    scene.Step(0.6);
+    EXPECT_FALSE(brain.IsBlending());
+    ExpectNear(main.GetTransform().Position(), {10, 10, -10});
+    EXPECT_NEAR(camera.FieldOfView(), 40, 1e-3f);
+
+    EXPECT_THROW(overview.SetPortraitPose({}, Quaternion::Identity(), 180), std::invalid_argument);
+    EXPECT_THROW(brain.SetFramedAspect(-1), std::invalid_argument);
+}
+
 TEST(CameraBrain, TakesACameraRaisedAtThePoseOnScreenAtOnce) {
     Scene scene;
     GameObject& main = scene.CreateGameObject("main");

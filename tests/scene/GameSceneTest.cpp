@@ -92,6 +92,12 @@ TEST(GameScene, BadContentNamesTheFileAndTheField) {
          "content/models.json: rewardedVideo.style: unknown clip style"},
         {"popups.json", "\"name\": \"ComingSoon\"", "\"name\": \"ComingLater\"",
          "the game has no popup \"ComingLater\""},
+        {"islands.json", "\"portrait\"", "\"upright\"",
+         "content/islands.json: enclosure.camera.portrait: missing"},
+        {"islands.json", "\"fieldOfView\": 40", "\"fieldOfView\": 190",
+         "content/islands.json: islands[0].camera.fieldOfView: expected a number above 0 and below 180"},
+        {"islands.json", "-8.75", "-28.62",
+         "content/islands.json: islands[0].camera.portrait.lookAt: the camera looks straight up or down"},
     };
     for (const Case& c : cases) {
         ExpectRefused(
@@ -266,7 +272,7 @@ TEST(GameScene, ANewGameStartsWithTheGuideAndItsPictureHasTheGameOnIt) {
     int distinct = 0;
     std::array<int, 3> last{-1, -1, -1};
     for (int x = 0; x < 1280; x += 8) {
-        const auto c = at(x, 600);
+        const auto c = at(x, 300);
         distinct += c != last;
         last = c;
     }
