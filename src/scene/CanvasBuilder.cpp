@@ -89,7 +89,7 @@ void BuildSignCanvas(SceneAssembly& assembly) {
         UiLayout::RequireComponent<engine::TextLabel>(label, "Name")
             .SetText(assembly.content.species.at(kind).descriptor.name);
         signs.signs.push_back(
-            {board, &UiLayout::RequireComponent<engine::RectTransform>(label, "EnclosureSign")});
+            {board, &UiLayout::RequireComponent<engine::RectTransform>(label, "EnclosureSign"), kind});
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "engine/GameObject.h"
 #include "flow/EnclosureCameraHandler.h"
+#include "flow/LookAround.h"
 #include "views/CanvasMapper.h"
+
+#include <algorithm>
 
 namespace zoo {
 
@@ -13,20 +16,70 @@ void EnclosureSigns::Start() {
     }
 }
 
+namespace {
+bool Overlap(engine::Rect a, engine::Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool Inside(engine::Rect inner, engine::Rect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Room left between two signs lifted apart, in canvas units.
+constexpr float SignGap = 4;
+} // namespace
+
 void EnclosureSigns::LateUpdate() {
     if (hidden || !canvas || !camera) {
         return;
     }
+    struct Placed {
+        engine::RectTransform* label;
+        engine::Vector2 at;
+    };
+    std::vector<Placed> shown;
     for (const Entry& entry : signs) {
         if (!entry.board || !entry.label) {
             continue;
         }
-        // A board behind the camera would otherwise show mirrored into the view.
+        // A board behind the camera would otherwise show mirrored into the view; a pen of an island
+        // peeking in at the edge is not named (the arrows lead there).
         const bool ahead = camera->WorldToScreenPoint(entry.board->Position()).z > 0;
-        entry.label->GetGameObject().SetActive(ahead);
-        if (ahead) {
-            entry.label->SetAnchoredPosition(
-                CanvasMapper::WorldToCanvas(*canvas, entry.board->Position(), *camera));
+        const LookAround* look = LookAround::Instance;
+        const bool onViewedIsland = !look || look->IslandOf(entry.kind).value_or(-1) == look->ViewedIsland();
+        entry.label->GetGameObject().SetActive(ahead && onViewedIsland);
+        if (ahead && onViewedIsland) {
+            shown.push_back(
+                {entry.label.Get(), CanvasMapper::WorldToCanvas(*canvas, entry.board->Position(), *camera)});
+        }
+    }
+    // The nearest pens sit lowest on screen: they keep their places, and a farther sign that would
+    // touch one already placed is lifted above it (far pens lie close together on screen).
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Placed& a, const Placed& b) { return a.at.y < b.at.y; });
+    const engine::Rect window = canvas->PixelRect();
+    const float scale = canvas->ScaleFactor();
+    std::vector<engine::Rect> taken;
+    for (Placed& sign : shown) {
+        sign.label->SetAnchoredPosition(sign.at);
+        engine::Rect rect = sign.label->ScreenRect();
+        for (std::size_t tries = 0; tries < shown.size(); ++tries) {
+            const auto hit = std::find_if(taken.begin(), taken.end(),
+                                          [&](const engine::Rect& other) { return Overlap(rect, other); });
+            if (hit == taken.end()) {
+                break;
+            }
+            sign.at.y += (hit->y + hit->height - rect.y) / scale + SignGap;
+            sign.label->SetAnchoredPosition(sign.at);
+            rect = sign.label->ScreenRect();
+        }
+        // A sign cut by the window's edge names a pen of an island the player is not looking at:
+        // better no name than half of one.
+        const bool whole = Inside(rect, window);
+        sign.label->GetGameObject().SetActive(whole);
+        if (whole) {
+            taken.push_back(rect);
         }
     }
 }

@@ -121,7 +121,10 @@ TEST(LayoutReport, FindsTheSmallestButtonInCssPixelsAndNamesIt) {
 TEST(LayoutReport, CountsTextsByTheirInkAndNeverALabelInItsButton) {
     for (const char* align : {"MiddleLeft", "UpperLeft"}) {
         Reported reported([&](std::map<std::string, engine::Json>& files) {
-            const engine::Json& text = Node(files, "DialogueBox", "Text");
+            // A text rectangle well taller than the words it holds, whatever the layout's own.
+            engine::Json& text = Node(files, "DialogueBox", "Text");
+            text.Set("size", Pair(-40, 400));
+            text.Set("position", Pair(0, 200));
             engine::Json& name = Node(files, "DialogueBox", "Name");
             for (const char* field : {"anchorMin", "anchorMax", "position", "size"}) {
                 name.Set(field, text.Get(field));
@@ -170,7 +173,9 @@ TEST(LayoutReport, CountsAControlPartlyOffScreenAndNotOneWhollyOff) {
     };
     for (const Case& c : {Case{-20, true}, Case{-300, false}}) {
         Reported reported([&](std::map<std::string, engine::Json>& files) {
-            Node(files, "DialogueBox", "NextButton").Set("position", Pair(-96, c.y));
+            engine::Json& next = Node(files, "DialogueBox", "NextButton");
+            next.Set("anchor", Pair(1, 0));
+            next.Set("position", Pair(-96, c.y));
         });
         reported.scene->Wait(3);
         EXPECT_EQ(reported.report.OffScreen().contains(Dialogue + "NextButton"), c.offScreen) << "at " << c.y;
