@@ -110,16 +110,19 @@ void RectTransform::SetAnchoredPosition(Vector2 value) {
 }
 
 bool RectTransform::SetAnimatedFloat(std::string_view property, float value) {
-    const Vector2 position = AnchoredPosition();
-    if (property == "anchoredPosition.x") {
-        SetAnchoredPosition({value, position.y});
-        return true;
+    // An animation owns the value in both aspects: a window turned during or after it keeps what it set.
+    const bool x = property == "anchoredPosition.x";
+    if (!x && property != "anchoredPosition.y") {
+        return false;
     }
-    if (property == "anchoredPosition.y") {
-        SetAnchoredPosition({position.x, value});
-        return true;
+    if (!std::isfinite(value)) {
+        throw std::invalid_argument("rect transform \"" + GetGameObject().Name() +
+                                    "\": anchored position is not finite");
     }
-    return false;
+    for (RectFrame& f : frames) {
+        (x ? f.anchoredPosition.x : f.anchoredPosition.y) = value;
+    }
+    return true;
 }
 
 void RectTransform::SetSizeDelta(Vector2 value) {

@@ -47,7 +47,8 @@ struct UiPlacement {
 //
 // Layouts by aspect: an object may carry a portrait frame of its own. Under a portrait canvas it lays
 // out by that frame, otherwise by the landscape one. The getters and setters read and write the frame
-// in effect now, so code that moves an object moves it in the layout the player sees.
+// in effect now, so code that moves an object moves it in the layout the player sees; an animator's
+// anchored position goes to both frames, so turning the window keeps what the animation set.
 class RectTransform : public Component, public IAnimatable {
 public:
     Vector2 AnchorMin() const { return Current().anchorMin; }

@@ -162,6 +162,13 @@ TEST_F(Ui, APortraitCanvasLaysOutByItsOwnReferenceAndFrames) {
     Canvas::ResizeAll(scene, 390, 844);
     EXPECT_EQ(rect.AnchoredPosition(), (Vector2{-150, 260}));
 
+    // An animation's value holds in both aspects.
+    rect.SetAnimatedFloat("anchoredPosition.x", -140);
+    Canvas::ResizeAll(scene, 1280, 720);
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{-140, 120}));
+    Canvas::ResizeAll(scene, 390, 844);
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{-140, 260}));
+
     // An object without a portrait frame keeps its one placement in both aspects.
     GameObject& plain = scene.CreateGameObject("Plain", &canvas.GetTransform());
     auto& plainRect = plain.AddComponent<RectTransform>();

@@ -18,7 +18,7 @@ const hooks = ["playing", "locate", "query", "measureFrames", "flushed", "layout
 // The layout report on a phone upright and on its side. Printed only until the portrait layouts meet
 // the rules; then a size that misses one fails the test.
 const layoutSizes = ["390x844@3", "844x390@3"].map(parseSize);
-const layoutMustHold = false;
+const layoutMustHold = true;
 const landscape = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
 const portrait = { width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true };
 
