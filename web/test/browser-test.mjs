@@ -12,11 +12,12 @@ import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 import { measureInPage, mergeReports, parseSize } from "./layout.mjs";
 import { startServer } from "./server.mjs";
+import { lookBackScripts, playByTouch } from "./touch-play.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const hooks = ["playing", "locate", "query", "measureFrames", "flushed", "layoutStart", "layoutReport"];
-// The layout report on a phone upright and on its side. Printed only until the portrait layouts meet
-// the rules; then a size that misses one fails the test.
+// The layout report on a phone upright and on its side: a size that misses one of its rules fails the
+// test.
 const layoutSizes = ["390x844@3", "844x390@3"].map(parseSize);
 const layoutMustHold = true;
 const landscape = { width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true };
@@ -523,6 +524,19 @@ async function run(options, cleanup) {
   await step("the page draws what the desktop program draws (one scripted frame)", () =>
     drawsWhatTheWindowDraws(browser, server, options),
   );
+  await step("a new game played by touch on a phone through island 0, then island 0 looked back at from island 1 to feed its zebras", async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const phone = await context.newPage();
+      phone.on("pageerror", (error) => faults.push(`a page error in the look back: ${error.message}`));
+      await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+      await phone.goto(`${server.url}?scripted`, { waitUntil: "load" });
+      await phone.waitForFunction(() => window.zooIsles, { timeout: 20_000 });
+      await playByTouch(phone, lookBackScripts, 3);
+    } finally {
+      await context.close();
+    }
+  });
   for (const size of layoutSizes) {
     await step(`the layout report at ${size.name}`, async () => {
       const merged = mergeReports(size, [await measureInPage(browser, server.url, size)]);
