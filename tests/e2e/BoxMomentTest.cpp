@@ -107,11 +107,8 @@ Landing FollowFlight(zoo::GameSession& session, const std::string& icon, const s
     return landing;
 }
 
-} // namespace
-
-TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
-    GameDriver driver(SourceTree);
-    // Five animals on the first island and no food: the next box is food.
+// Five animals on the first island and no food, the lessons over: the next box is food.
+void SaveFiveAnimalsAndNoFood(GameDriver& driver) {
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
         int placed = 0;
@@ -121,6 +118,13 @@ TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
             }
         }
     });
+}
+
+} // namespace
+
+TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
+    GameDriver driver(SourceTree);
+    SaveFiveAnimalsAndNoFood(driver);
     zoo::GameSession& session = driver.Session();
     session.Start();
     session.Runner().RunFor(2);
@@ -606,16 +610,7 @@ TEST(BoxMoment, TheVideosDoubleFoodBurstsOutOfTheFoodCounter) {
     for (const Case c : {Case{"claim", ""}, Case{"watch", "+2"}}) {
         SCOPED_TRACE(c.claim);
         GameDriver driver(SourceTree);
-        // Five animals on the first island and no food: the next box is food.
-        driver.WriteSave([](GameData& game) {
-            game.TutorialStep = 8;
-            int placed = 0;
-            for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
-                for (int i = 0; i < 2 && placed < 5; ++i, ++placed) {
-                    enclosure->AddAnimal();
-                }
-            }
-        });
+        SaveFiveAnimalsAndNoFood(driver);
         zoo::GameSession& session = driver.Session();
         session.Start();
         session.Runner().RunFor(2);
