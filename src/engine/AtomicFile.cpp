@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 FileFaultHook faultHook = nullptr;
 FileOpenFaultHook openFaultHook = nullptr;
+FileOpenFaultHook readFaultHook = nullptr;
 FileWrittenListener writtenListener = nullptr;
 
 // Returns the errno the step should fail with (0: go on).
@@ -52,6 +53,10 @@ void SetFileWrittenListener(FileWrittenListener listener) {
 
 void SetFileOpenFaultHook(FileOpenFaultHook hook) {
     openFaultHook = hook;
+}
+
+void SetFileReadFaultHook(FileOpenFaultHook hook) {
+    readFaultHook = hook;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
@@ -202,13 +207,14 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
     content.reserve(static_cast<std::size_t>(info.st_size));
     // Bounded again while reading: the file may grow after the check.
     char buffer[65536];
+    const int readFault = readFaultHook ? readFaultHook(path) : 0;
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t n = readFault ? -1 : ::read(fd.Get(), buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) {
+            if (!readFault && errno == EINTR) {
                 continue;
             }
-            const int error = errno;
+            const int error = readFault ? readFault : errno;
             throw FileReadError("cannot read " + name + ": " + std::strerror(error), Cause::CannotRead,
                                 error);
         }

@@ -94,4 +94,8 @@ void SetFileFaultHook(FileFaultHook hook);
 using FileOpenFaultHook = int (*)(const std::filesystem::path& path);
 void SetFileOpenFaultHook(FileOpenFaultHook hook);
 
+// Test seam for reads: called once a data file is open, before it is read; an errno value other than 0
+// makes the read fail with it, as a failing disk (EIO) would. Reset with nullptr.
+void SetFileReadFaultHook(FileOpenFaultHook hook);
+
 } // namespace engine

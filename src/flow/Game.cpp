@@ -127,6 +127,8 @@ void Game::Awake() {
 }
 
 void Game::OnDestroy() {
+    // The end of the run: the last chance to write what only memory holds.
+    SaveWhatIsBehind(false);
     // The dialogue box's action outlives the scene and may point at this controller.
     OnboardingDialogContent::OnNextDialog = [] {};
     if (Instance == this) {
@@ -367,6 +369,19 @@ void Game::Save() {
     SaveFile::Save(SafeFilePath(), *data);
 }
 
+void Game::SaveWhatIsBehind(bool onlyWhenDue) {
+    if (data && (onlyWhenDue ? saveRetry.Due() : saveRetry.Behind())) {
+        // The path the state was loaded from: at the end of a run the application may be gone.
+        SaveFile::Save(data->SavePath(), *data);
+    }
+}
+
+void Game::OnApplicationPause(bool paused) {
+    if (paused) {
+        SaveWhatIsBehind(false);
+    }
+}
+
 bool Game::IsCurrentIslandEmpty() const {
     const IslandData* island = data->CurrentIsland();
     return island != nullptr && island->AreEnclosuresEmpty();
@@ -418,6 +433,7 @@ void Game::Update() {
         Save();
         BoxesRewardView::ShowReward(data->RemainingBoxes() - before);
     }
+    SaveWhatIsBehind(true);
 }
 
 // ---- Play flow -----------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/Template.h"
 #include "state/Animal.h"
 #include "state/AnimalKind.h"
+#include "state/SaveRetry.h"
 
 #include <filesystem>
 #include <functional>
@@ -112,6 +113,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Going to the background writes a state that a failed save left only in memory: the game may be
+    // ended there.
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
     Game();
@@ -131,6 +135,9 @@ private:
     void FeedAnimalsClicked();
     void SetUpIslandOneCamera();
     void Save();
+    // Saves again when a failed save left the state in memory ahead of the file (and, with `onlyWhenDue`,
+    // once the wait after the last failure is over).
+    void SaveWhatIsBehind(bool onlyWhenDue);
     bool IsCurrentIslandEmpty() const;
     IslandView& IslandViewAt(int index) const;
     EnclosureView& ZebraEnclosureView() const;
@@ -159,6 +166,7 @@ private:
     bool boxLineUp = false;
     // The services' callbacks are class-wide and outlive the scene.
     std::vector<engine::ScopedConnection> serviceConnections;
+    SaveRetry saveRetry;
 };
 
 } // namespace zoo

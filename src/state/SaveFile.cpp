@@ -35,8 +35,9 @@ std::map<std::filesystem::path, std::string>& HeldSaves() {
     return held;
 }
 
-// Only the change is logged as recovery; each failure is logged as it happens.
-bool lastSaveFailed = false;
+// The message of the failure since the last save that worked: the game tries again on a timer, and a
+// disk that stays full is logged once, not at every try. Only the change is logged as recovery.
+std::string lastFailure;
 
 const std::string UnreadableSuffix = ".unreadable-";
 
@@ -59,16 +60,17 @@ std::optional<ReadFailure> FindReadFailure(const std::exception& failure) {
     return std::nullopt;
 }
 
-// Why the save cannot be opened, in the player's words, or nullopt when it is damage.
+// Why the save cannot be opened, in the player's words, or nullopt when it is damage. A read that
+// fails (a failing disk) says nothing about the bytes: they may read whole on the next launch.
 std::optional<std::string> OpenProblem(const ReadFailure& failure, const std::filesystem::path& path) {
     using Cause = engine::FileReadError::Cause;
     switch (failure.cause) {
     case Cause::CannotOpen:
+    case Cause::CannotRead:
         return SaveFile::ReasonInWords(failure.error);
     case Cause::NotRegular:
         return "it is " + engine::FileKindName(path) + ", not a file";
     case Cause::TooLarge:
-    case Cause::CannotRead:
         break;
     }
     return std::nullopt;
@@ -160,13 +162,15 @@ bool SaveFile::Save(const std::filesystem::path& path, const GameData& data) {
     try {
         engine::WriteFileAtomically(path, bytes);
     } catch (const engine::FileWriteError& failure) {
-        engine::Log::Error(std::string(failure.what()) + "; the game keeps its state and tries again");
-        lastSaveFailed = true;
+        if (failure.what() != lastFailure) {
+            lastFailure = failure.what();
+            engine::Log::Error(lastFailure + "; the game keeps its state and tries again");
+        }
         Report(SaveOutcome::Result::Failed, ReasonInWords(failure.Error()), failure.what());
         return false;
     }
-    if (lastSaveFailed) {
-        lastSaveFailed = false;
+    if (!lastFailure.empty()) {
+        lastFailure.clear();
         engine::Log::Info("saving \"" + path.string() + "\" works again");
     }
     Report(SaveOutcome::Result::Saved, "", "");

@@ -47,9 +47,10 @@ public:
     // The game as the player left it; a new game when there is no file (nothing logged). An unreadable
     // file never fails the start: its messages are logged as errors, outermost first, and the file is
     // kept beside the save under a name of its own (UnreadablePath) so the progress can still be
-    // recovered, then a new game starts. A save that cannot be opened (permissions, not a regular file)
-    // is not damage: it stays where it is, the game plays a new game in memory, and every save of this
-    // run to that path is held (reported, nothing written). The game saves itself to `path`.
+    // recovered, then a new game starts. A save that cannot be opened or read (permissions, a disk
+    // error, not a regular file) is not damage: it stays where it is, the game plays a new game in
+    // memory, and every save of this run to that path is held (reported, nothing written). The game
+    // saves itself to `path`.
     static std::unique_ptr<GameData> Load(const std::filesystem::path& path);
 
     // Loads without logging or moving anything: nullptr when there is no file, a SaveFileError with the

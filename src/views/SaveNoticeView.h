@@ -13,8 +13,8 @@ namespace zoo {
 struct SaveOutcome;
 
 // The banner that tells the player their progress is not being saved, and why, for as long as saving
-// fails; once a save works again it says so for a few seconds. It takes no touches: play goes on under
-// it, and the game keeps trying at every change.
+// fails; once a save of the whole state works again it says so for a few seconds. It takes no touches:
+// play goes on under it, and the game tries again on a timer until the state is on disk.
 class SaveNoticeView : public engine::Component {
 public:
     // How long "saved again" stays up.

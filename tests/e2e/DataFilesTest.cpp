@@ -3,6 +3,7 @@
 #include "scene/GameScene.h"
 #include "state/GameData.h"
 #include "state/SaveFile.h"
+#include "state/SaveRetry.h"
 #include "support/GameDriver.h"
 #include "views/SaveNoticeView.h"
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +30,7 @@ using zoo::GameData;
 using zoo::SaveFile;
 using zoo::SaveNoticeView;
 using zoo::test::GameDriver;
+using zoo::test::SavedEnclosure;
 namespace fs = std::filesystem;
 
 const fs::path SourceTree = ZOO_SOURCE_DIR;
@@ -96,11 +99,15 @@ int FolderNotWritable(engine::FileStep step) {
 int SaveNotReadable(const fs::path& path) {
     return path.filename() == "gsf.bin" ? EACCES : 0;
 }
+int DiskFailsReadingTheSave(const fs::path& path) {
+    return path.filename() == "gsf.bin" ? EIO : 0;
+}
 
 struct SeamReset {
     ~SeamReset() {
         engine::SetFileFaultHook(nullptr);
         engine::SetFileOpenFaultHook(nullptr);
+        engine::SetFileReadFaultHook(nullptr);
     }
 };
 
@@ -161,6 +168,87 @@ TEST(DataFiles, AFailedSaveIsToldKeptInMemoryAndRetriedUntilItWorks) {
 
         driver.Session().Runner().RunFor(SaveNoticeView::SavedAgainSeconds + 0.5);
         EXPECT_FALSE(Notice(driver).IsShown()) << "\"saved again\" is shown briefly";
+    }
+}
+
+// Island 0 with one tiger to go, four animals in all, so the next box is an animal: in the seeded
+// session the tiger that completes its enclosure without finishing the island.
+void OneTigerToGo(GameData& game) {
+    game.TutorialStep = 8;
+    game.CurrentFoodCount = 1;
+    for (const auto& [kind, count] : {std::pair{AnimalKind::Zebra, 1}, std::pair{AnimalKind::Tiger, 2},
+                                      std::pair{AnimalKind::Elephant, 1}}) {
+        for (int i = 0; i < count; ++i) {
+            game.GetEnclosuresByAnimal(kind)->AddAnimal();
+        }
+    }
+}
+
+// Progress made while saving failed reaches the file without the player changing anything else once
+// the disk is back: by the retry timer, when the game goes to the background, or when it is left.
+TEST(DataFiles, ProgressMadeDuringAnOutageIsSavedOnceTheDiskIsBack) {
+    struct Case {
+        const char* name;
+        // Runs with the disk back and no input; the notice must tell what became of the state.
+        std::function<void(GameDriver&)> then;
+        bool noticeAfter;
+    };
+    const Case cases[] = {
+        {"the retry timer",
+         [](GameDriver& driver) {
+             // The tries are at most half a minute apart; stopped at the one that worked, while its
+             // notice is up.
+             for (double waited = 0; waited < zoo::SaveRetry::LongestDelaySeconds + 1; waited += 0.25) {
+                 driver.Session().Runner().RunFor(0.25);
+                 if (SavedEnclosure(driver.Saved(), AnimalKind::Tiger).enclosedAnimals.size() == 3) {
+                     break;
+                 }
+             }
+         },
+         true},
+        {"going to the background", [](GameDriver& driver) { ASSERT_TRUE(driver.Play("pause.script")); },
+         true},
+        {"leaving the game", [](GameDriver& driver) { driver.Session().Restart(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SeamReset reset;
+        GameDriver driver(SourceTree);
+        driver.WriteSave(OneTigerToGo);
+        ASSERT_TRUE(driver.Play("start.script"));
+
+        engine::SetFileFaultHook(&DiskFull);
+        ASSERT_TRUE(driver.Play("box-claim.script"));
+        ASSERT_EQ(driver.Session().Query("animals", {"Tiger"}), "3") << "the seeded box is a tiger";
+        ASSERT_EQ(driver.Session().Query("popup", {"EnclosureCompleted"}), "visible");
+        // Long enough for the tries to be half a minute apart.
+        driver.Session().Runner().RunFor(40);
+        EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::FailedText("the disk is full"));
+        EXPECT_EQ(SavedEnclosure(driver.Saved(), AnimalKind::Tiger).enclosedAnimals.size(), 2U);
+        const std::string log = driver.PlayerLog();
+        EXPECT_EQ(log.find("Error cannot save"), log.rfind("Error cannot save"))
+            << "a disk that stays full is logged once, not at every try";
+
+        engine::SetFileFaultHook(nullptr);
+        driver.Session().Runner().RunFrame();
+        EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::FailedText("the disk is full"))
+            << "not \"saved again\" before the state is on disk";
+        const GameData& game = zoo::Game::Instance->Data();
+        const int boxes = game.RemainingBoxes();
+        const int food = game.CurrentFoodCount;
+
+        c.then(driver);
+        const zoo::sGameData saved = driver.Saved();
+        EXPECT_EQ(SavedEnclosure(saved, AnimalKind::Tiger).enclosedAnimals.size(), 3U);
+        EXPECT_EQ(saved.remainingBoxes, boxes);
+        EXPECT_EQ(saved.foodCount, food);
+        if (c.noticeAfter) {
+            EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::SavedAgainText());
+            driver.Session().Restart();
+        }
+        ASSERT_TRUE(driver.Play("start.script"));
+        EXPECT_EQ(driver.Session().Query("animals", {"Tiger"}), "3") << "a relaunch keeps the full enclosure";
+        EXPECT_FALSE(Notice(driver).IsShown());
     }
 }
 
@@ -244,6 +332,12 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
              }
          },
          "permission denied", "Permission denied"},
+        {"the disk fails reading the save", "gsf.bin",
+         [&](const fs::path& path, const fs::path& folder) {
+             fs::rename(realSave(folder), path);
+             engine::SetFileReadFaultHook(&DiskFailsReadingTheSave);
+         },
+         "the disk reported an error", "Input/output error"},
         {"save links to a missing file", "gsf.bin",
          [](const fs::path& path, const fs::path& folder) {
              fs::create_symlink(folder / "unmounted" / "gsf.bin", path);
@@ -278,6 +372,7 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
         ASSERT_TRUE(driver.Play("save-now.script"));
         ASSERT_TRUE(driver.Play("pause.script"));
         engine::SetFileOpenFaultHook(nullptr);
+        engine::SetFileReadFaultHook(nullptr);
 
         EXPECT_THAT(driver.PlayerLog(), HasSubstr(c.logged));
         EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SavePath()).empty()) << "nothing was damaged";
@@ -293,6 +388,16 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
             EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::HeldText(c.held));
             EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error the saved game \"" + driver.SavePath().string() +
                                                       "\" cannot be opened (" + c.held + ")"));
+            if (fs::is_regular_file(fs::symlink_status(path))) {
+                // The progress was only out of reach: once the file reads again, the game goes on.
+                fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+                driver.Session().Restart();
+                EXPECT_EQ(Describe(path), before) << "leaving the game writes nothing over it either";
+                ASSERT_TRUE(driver.Play("start.script"));
+                EXPECT_EQ(driver.Session().Query("step", {}), "8");
+                EXPECT_EQ(driver.Session().Query("animals", {"Zebra"}), "1");
+                EXPECT_FALSE(Notice(driver).IsShown());
+            }
         } else {
             // The link is replaced by the new save; what it led to stays as it was.
             EXPECT_EQ(driver.Session().Query("step", {}), "8") << "the progress was loaded";
