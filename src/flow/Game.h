@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ private:
     void SetUpIslandOneCamera();
     void Save();
     bool IsCurrentIslandEmpty() const;
+    // The last enclosure with a dead animal, in the start's island-then-layout order, or none.
+    std::optional<zoo::AnimalKind> LastEnclosureWithDeadAnimals() const;
     IslandView& IslandViewAt(int index) const;
     EnclosureView& ZebraEnclosureView() const;
     // A box opened: the guide stops asking for it, and a tap that answered line 1 ends it as "next" would.
