@@ -300,7 +300,7 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
                                enclosure ? enclosure->MaxNumAnimals() : 0);
         });
         data->OnBoxWithFoodOpened.Add([this, banner](int count) {
-            // A claimed can always moves the step on to the lesson (or it is over): before it, none came.
+            // Every claimed can starts the lesson unless it is over: below its step, none ever came.
             const bool firstCan = data->TutorialStep < 5 && data->CurrentFoodCount == 0;
             banner->ShowFood(data->CurrentFoodCount + count, firstCan);
         });
@@ -471,9 +471,9 @@ void Game::ZoomOut() {
         saySomethingAfterFirstBox = false;
         SaySomethingOnZoomOut();
     }
-    // A refill or an offer's reward may have come since the last box opened.
     if (showFillUpTimer) {
         showFillUpTimer = false;
+        // A refill or an offer's reward may have come since the last box opened.
         if (Data().RemainingBoxes() <= 0) {
             Required(NoBoxesPopUpHandler::Instance, "NoBoxesPopUpHandler").ShowPopUp(Data().FillUpTime());
             Analytics::TrackRunOutOfBoxes();
