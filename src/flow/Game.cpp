@@ -42,6 +42,8 @@
 #include "views/OpenBoxView.h"
 #include "views/TopBarView.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,11 @@ namespace {
 
 constexpr const char* HealSource = "heal";
 constexpr const char* ClaimSource = "claim";
+
+// The step saved from "Next island" to island 1 until its two lines have given their free boxes, so
+// that a relaunch in between still gives them. Past the lesson's 8, so every rule of the lesson's end
+// holds, and a value the lesson itself never writes.
+constexpr int NewIslandLinesDue = 9;
 
 std::string KindName(zoo::AnimalKind kind) {
     return std::string(AnimalKindName(kind));
@@ -294,8 +301,11 @@ void Game::WireBoxes(OpenBoxView& openBoxView) {
             banner->ShowAnimal(Descriptor(kind).Name(), enclosure ? enclosure->NumAnimals() + 1 : 0,
                                enclosure ? enclosure->MaxNumAnimals() : 0);
         });
-        data->OnBoxWithFoodOpened.Add(
-            [this, banner](int count) { banner->ShowFood(data->CurrentFoodCount + count); });
+        data->OnBoxWithFoodOpened.Add([this, banner](int count) {
+            // Every claimed can starts the lesson unless it is over: below its step, none ever came.
+            const bool firstCan = data->TutorialStep < 5 && data->CurrentFoodCount == 0;
+            banner->ShowFood(data->CurrentFoodCount + count, firstCan);
+        });
     }
     data->OnBoxesUpdated.Add([](int count, int max) {
         BoxOverlay().SetBoxesProgress(static_cast<float>(count), static_cast<float>(max));
@@ -397,6 +407,15 @@ void Game::StartGame() {
         GoToGame();
     } else if (step <= 4) {
         PlayIntro();
+    } else if (step == NewIslandLinesDue && data->CurrentIslandIndex == 1) {
+        // Left between "Next island" and its lines: they come now, as the move would have brought them.
+        if (!RaycasterBlocker) {
+            Missing("RaycasterBlocker of the game controller");
+        }
+        RaycasterBlocker->SetActive(true);
+        TopBarView::Show();
+        BoxOverlay().Hide();
+        StartCoroutine(ShowNewIslandSequence());
     } else if (step >= 8) {
         GoToGame();
     } else {
@@ -412,9 +431,30 @@ void Game::GoToGame() {
     OnboardingDialogContent::Hide();
     BoxOverlay().Show();
     if (showFeedYourAnimals && Data().TutorialStep >= 8) {
-        Required(FeedAnimalsPopUpHandler::Instance, "FeedAnimalsPopUpHandler")
-            .ShowPopUp(Descriptor(hungryAnimal));
+        // The animals found dead at the start may have been healed since: only those still dead count.
+        const std::optional<zoo::AnimalKind> dead = LastEnclosureWithDeadAnimals();
+        showFeedYourAnimals = dead.has_value();
+        if (dead) {
+            hungryAnimal = *dead;
+            Required(FeedAnimalsPopUpHandler::Instance, "FeedAnimalsPopUpHandler")
+                .ShowPopUp(Descriptor(hungryAnimal));
+        }
     }
+}
+
+std::optional<zoo::AnimalKind> Game::LastEnclosureWithDeadAnimals() const {
+    std::optional<zoo::AnimalKind> found;
+    for (std::size_t i = 0; i < islandViews.size() && i < data->Islands().size(); ++i) {
+        const IslandData::EnclosureList& enclosures = data->Islands()[i]->Enclosures();
+        const std::size_t viewCount =
+            std::min(IslandViewAt(static_cast<int>(i)).Enclosures().size(), enclosures.size());
+        for (std::size_t j = 0; j < viewCount; ++j) {
+            if (enclosures[j]->HasDeathAnimals()) {
+                found = enclosures[j]->AnimalKind();
+            }
+        }
+    }
+    return found;
 }
 
 void Game::Update() {
@@ -449,8 +489,11 @@ void Game::ZoomOut() {
     }
     if (showFillUpTimer) {
         showFillUpTimer = false;
-        Required(NoBoxesPopUpHandler::Instance, "NoBoxesPopUpHandler").ShowPopUp(Data().FillUpTime());
-        Analytics::TrackRunOutOfBoxes();
+        // A refill or an offer's reward may have come since the last box opened.
+        if (Data().RemainingBoxes() <= 0) {
+            Required(NoBoxesPopUpHandler::Instance, "NoBoxesPopUpHandler").ShowPopUp(Data().FillUpTime());
+            Analytics::TrackRunOutOfBoxes();
+        }
     }
 }
 
@@ -481,9 +524,9 @@ void Game::ClaimAnimal() {
 }
 
 void Game::RunOutOfBoxes() {
-    if (!AnimalRenderer::IsRendering()) {
-        AnimalRenderer::RenderAnimal(Descriptor(zoo::AnimalKind::Monkey));
-    }
+    // Whatever the shared picture holds is left over from a popup closed earlier (an enclosure, the dead
+    // animals): none that shows it can be up while the box takes a tap.
+    AnimalRenderer::RenderAnimal(Descriptor(zoo::AnimalKind::Monkey));
     Required(NoBoxesPopUpHandler::Instance, "NoBoxesPopUpHandler").ShowPopUp(Data().FillUpTime());
 }
 
@@ -583,9 +626,14 @@ void Game::MoveToNextIsland() {
         Missing("RaycasterBlocker of the game controller");
     }
     RaycasterBlocker->SetActive(true);
+    // A look into an enclosure would otherwise outlast the move, with the blocker holding the player in.
+    CameraFocus().FocusOut();
     Data().CurrentIslandIndex += 1;
     SoundCues::Play(SoundCues::Island);
     EndLessonOffIslandZero();
+    if (data->CurrentIslandIndex == 1) {
+        data->TutorialStep = NewIslandLinesDue;
+    }
     if (data->CurrentIslandIndex >= 1) {
         Save();
         SetUpIslandOneCamera();
@@ -761,7 +809,12 @@ void Game::SaySomethingAboutFreeBoxes() {
     OnboardingDialogContent::SwitchDialog();
     OnboardingDialogContent::TypeDialog(4);
     Analytics::TrackOnboardingStep(4);
-    Data().FillUp();
+    // The lines are given with their boxes: a relaunch from here on plays on.
+    if (Data().TutorialStep == NewIslandLinesDue) {
+        data->TutorialStep = 8;
+    }
+    data->FillUp();
+    Save();
 }
 
 } // namespace zoo

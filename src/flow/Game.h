@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,8 @@ private:
     // once the wait after the last failure is over).
     void SaveWhatIsBehind(bool onlyWhenDue);
     bool IsCurrentIslandEmpty() const;
+    // The last enclosure with a dead animal, in the start's island-then-layout order, or none.
+    std::optional<zoo::AnimalKind> LastEnclosureWithDeadAnimals() const;
     IslandView& IslandViewAt(int index) const;
     EnclosureView& ZebraEnclosureView() const;
     // A box opened: the guide stops asking for it, and a tap that answered line 1 ends it as "next" would.

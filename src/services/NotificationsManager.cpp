@@ -81,8 +81,11 @@ void NotificationsManager::OnDestroy() {
 }
 
 void NotificationsManager::Pause() {
-    const engine::DateTime t = NextAnimalDeath() - engine::TimeSpan::FromHours(4);
-    ScheduleRewardNotification("HURRY!", "Your animals are starving!", t);
+    // The end of time is the answer when no living animal can starve: there is nobody to hurry for.
+    if (const engine::DateTime death = NextAnimalDeath(); death != engine::DateTime::MaxValue()) {
+        ScheduleRewardNotification("HURRY!", "Your animals are starving!",
+                                   death - engine::TimeSpan::FromHours(4));
+    }
     ScheduleRewardNotification("FREE BOXES!", "Complete your zoo now!", TimeForFreeBoxes);
 }
 

@@ -269,7 +269,13 @@ engine::DateTime GameData::GetNextStarvingAnimalDate() const {
     engine::DateTime result = engine::DateTime::MaxValue();
     for (const std::unique_ptr<IslandData>& island : islands) {
         for (const std::unique_ptr<EnclosureData>& enclosure : island->Enclosures()) {
-            for (const engine::DateTime expiration : enclosure->AnimalLifeExpiration()) {
+            const std::vector<engine::DateTime>& expirations = enclosure->AnimalLifeExpiration();
+            // Only housed animals starve: an empty place's clock would call the player back for nobody.
+            for (const std::int32_t slot : enclosure->EnclosedAnimals()) {
+                if (slot < 0 || static_cast<std::size_t>(slot) >= expirations.size()) {
+                    continue;
+                }
+                const engine::DateTime expiration = expirations[static_cast<std::size_t>(slot)];
                 if (expiration > engine::Clock::Now() && expiration < result) {
                     result = expiration;
                 }

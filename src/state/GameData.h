@@ -99,7 +99,7 @@ public:
     // Per frame: holds the animals' clock still during the first onboarding steps and stages the hungry
     // animals of the feeding lesson (steps 5 to 7); from step 8 on it changes nothing.
     void UpdateEnclosures();
-    // The earliest life expiration still in the future over every slot, or DateTime::MaxValue().
+    // The earliest life expiration still in the future of a housed animal, or DateTime::MaxValue().
     engine::DateTime GetNextStarvingAnimalDate() const;
 
     // Where the state saves itself after the changes that matter; empty until it is given one.

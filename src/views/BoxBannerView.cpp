@@ -14,13 +14,19 @@ void BoxBannerView::ShowAnimal(const std::string& name, int housed, int capacity
     }
 }
 
-void BoxBannerView::ShowFood(int cansAfterClaim) {
+void BoxBannerView::ShowFood(int cansAfterClaim, bool firstCan) {
     if (title) {
         title->SetText("Yummy: a can of food");
     }
-    if (progress) {
-        progress->SetText(cansAfterClaim == 1 ? std::string("Your first can")
-                                              : engine::Format("{0} cans in your pantry", cansAfterClaim));
+    if (!progress) {
+        return;
+    }
+    if (firstCan) {
+        progress->SetText("Your first can");
+    } else if (cansAfterClaim == 1) {
+        progress->SetText("1 can in your pantry");
+    } else {
+        progress->SetText(engine::Format("{0} cans in your pantry", cansAfterClaim));
     }
 }
 

@@ -18,8 +18,9 @@ public:
     // `housed` counts the newcomer; `capacity` is the enclosure's room. A capacity of 0 (no enclosure
     // to show) leaves the progress line empty.
     void ShowAnimal(const std::string& name, int housed, int capacity);
-    // `cansAfterClaim` is the food held once this box's can is claimed.
-    void ShowFood(int cansAfterClaim);
+    // `cansAfterClaim` is the food held once this box's can is claimed; `firstCan` says that the player
+    // never had one before (holding none says nothing: the lesson spends the first).
+    void ShowFood(int cansAfterClaim, bool firstCan);
 };
 
 } // namespace zoo

@@ -338,16 +338,19 @@ TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
 
 TEST(BoxMoment, AFoodBoxShowsTheCanWithWatchBesideClaimClearOfTheCounter) {
     struct Case {
+        int step;
         int food;
         const char* says;
     };
-    for (const Case c : {Case{0, "Your first can"}, Case{4, "5 cans in your pantry"}}) {
-        SCOPED_TRACE(c.food);
+    // Only a game before the lesson has never had a can: the lesson starts with the first and spends it.
+    for (const Case c : {Case{0, 0, "Your first can"}, Case{8, 0, "1 can in your pantry"},
+                         Case{8, 4, "5 cans in your pantry"}}) {
+        SCOPED_TRACE(c.says);
         GameDriver driver(SourceTree);
         // Five animals on the first island: with no food held its next box is food; with food held a
         // seeded draw decides, so the case with food plays until a food box comes.
         driver.WriteSave([&](GameData& game) {
-            game.TutorialStep = 8;
+            game.TutorialStep = c.step;
             game.CurrentFoodCount = c.food;
             int placed = 0;
             for (const auto& enclosure : game.Islands()[0]->Enclosures()) {

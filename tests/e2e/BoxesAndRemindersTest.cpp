@@ -8,6 +8,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -88,6 +89,90 @@ TEST(BoxesAndReminders, FreeBoxesAreAnnouncedForTheRestartedCountdown) {
         const DateTime refill = driver.Saved().fillUpTime;
         EXPECT_GT(refill, start.AddHours(8));
         EXPECT_EQ(PendingAt(driver, "FREE BOXES!"), refill.ToIsoString());
+    }
+}
+
+// Boxes that came while the player was in the last box's enclosure: leaving it says nothing of an empty
+// stock, and no running out is reported.
+TEST(BoxesAndReminders, TheOutOfBoxesPopupNeedsAnEmptyStock) {
+    struct Case {
+        const char* what;
+        std::function<void(sGameData&)> edit;
+        int boxes;
+    };
+    const DateTime start = GameDriver::ScriptStart();
+    const Case cases[] = {
+        {"a refill",
+         [&](sGameData& s) {
+             s.remainingBoxes = 1;
+             s.fillUpTime = start.AddHours(1);
+         },
+         5},
+        {"an offer's reward",
+         [&](sGameData& s) {
+             s.remainingBoxes = 1;
+             s.fillUpTime = start.AddHours(8);
+             s.waitingReward = true;
+             s.rewardOnTime = start.AddHours(1);
+         },
+         30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDriver driver(SourceTree);
+        driver.WriteSave(LessonDone, c.edit);
+        ASSERT_TRUE(driver.Play("out-of-boxes-refilled.script"));
+        EXPECT_EQ(driver.Saved().remainingBoxes, c.boxes);
+        EXPECT_EQ(driver.Count("RunOutOfBoxes"), 0);
+    }
+}
+
+// "HURRY!" is for an animal that will starve: none is scheduled while every housed animal is dead, even
+// with empty places whose clocks still run.
+TEST(BoxesAndReminders, TheHurryReminderNeedsALivingAnimalThatCanStarve) {
+    struct Case {
+        const char* what;
+        // The tiger's slot 0 is housed too; every other housed slot is dead.
+        std::optional<TimeSpan> tigerLeft;
+        bool emptySlotsAhead;
+    };
+    const Case cases[] = {
+        {"every slot behind", std::nullopt, false},
+        {"the housed dead, empty slots ahead", std::nullopt, true},
+        {"a tiger alive among the dead", TimeSpan::FromHours(10), true},
+    };
+    const DateTime start = GameDriver::ScriptStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDriver driver(SourceTree);
+        driver.WriteSave(
+            [](GameData& game) {
+                LessonDone(game);
+                game.GetEnclosuresByAnimal(AnimalKind::Tiger)->AddAnimal();
+            },
+            [&](sGameData& s) {
+                for (auto& [kind, enclosure] : s.enclosures) {
+                    for (std::size_t slot = 0; slot < enclosure.animalLifeExpiration->size(); ++slot) {
+                        const bool housed =
+                            enclosure.enclosedAnimals.contains(static_cast<std::int32_t>(slot));
+                        DateTime& expiration = enclosure.animalLifeExpiration->at(slot);
+                        expiration = housed || !c.emptySlotsAhead ? start.AddHours(-2) : start.AddHours(5);
+                        if (kind == AnimalKind::Tiger && slot == 0 && c.tigerLeft) {
+                            expiration = start + *c.tigerLeft;
+                        }
+                    }
+                }
+            });
+        ASSERT_TRUE(driver.Play("start.script"));
+        ASSERT_TRUE(driver.Play("pause.script"));
+
+        EXPECT_EQ(PendingAt(driver, "FREE BOXES!"), driver.Saved().fillUpTime.ToIsoString());
+        if (c.tigerLeft) {
+            EXPECT_EQ(PendingAt(driver, "HURRY!"),
+                      (start + *c.tigerLeft - TimeSpan::FromHours(4)).ToIsoString());
+        } else {
+            EXPECT_EQ(driver.Reminders().Scheduled().size(), 1u);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -320,4 +321,45 @@ TEST(PlaySessions, AfterTheLastIslandTheBoxIsComingSoon) {
     EXPECT_EQ(SavedEnclosure(saved, AnimalKind::Turtle).enclosedAnimals, (std::set<std::int32_t>{0, 1, 2}));
     // A game past island 1 still looks at island 1.
     EXPECT_TRUE(driver.Session().Locate("enclosure:Turtle").point);
+}
+
+// The move to the next island leaves nothing of island 0's moments behind: a look into one of its
+// enclosures ends, and the dead-animals popup does not come back for animals healed since the start.
+TEST(PlaySessions, TheNextIslandLeavesIslandZerosMomentsBehind) {
+    struct Case {
+        const char* script;
+        std::function<void(GameData&)> shape;
+        std::function<void(sGameData&)> edit;
+    };
+    const Case cases[] = {
+        {"island-change-zoomed.script",
+         [](GameData& game) {
+             game.TutorialStep = 8;
+             for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+                 AddAnimals(game, enclosure->AnimalKind(), enclosure->MaxNumAnimals());
+             }
+         },
+         nullptr},
+        {"healed-before-next-island.script",
+         [](GameData& game) {
+             game.TutorialStep = 8;
+             for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
+                 const AnimalKind kind = enclosure->AnimalKind();
+                 AddAnimals(game, kind, enclosure->MaxNumAnimals() - (kind == AnimalKind::Elephant ? 1 : 0));
+             }
+         },
+         [](sGameData& saved) {
+             for (auto& [kind, enclosure] : saved.enclosures) {
+                 if (kind == AnimalKind::Tiger) {
+                     enclosure.animalLifeExpiration->at(0) = GameDriver::ScriptStart().AddHours(-1);
+                 }
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameDriver driver(SourceTree);
+        driver.WriteSave(c.shape, c.edit);
+        EXPECT_TRUE(driver.Play(c.script));
+    }
 }

@@ -388,18 +388,20 @@ TEST(GuideBox, TheLatestRequestWins) {
 }
 
 // After a start into normal play the guide's next line stays on screen: line 3 when a finished
-// island 0 leads on to island 1, line 5 with the first food.
+// island 0 leads on to island 1 (also when the game was left between "Next island" and that line),
+// line 5 with the first food.
 TEST(GuideBox, TheNextLineAfterAStartIntoNormalPlayStays) {
     struct Case {
         const char* script;
         std::function<void(GameData&)> save;
     };
+    const auto fullIslandZero = [](GameData& game) {
+        game.TutorialStep = 8;
+        FillIsland(game, 0);
+    };
     const Case cases[] = {
-        {"relaunch-new-island.script",
-         [](GameData& game) {
-             game.TutorialStep = 8;
-             FillIsland(game, 0);
-         }},
+        {"relaunch-new-island.script", fullIslandZero},
+        {"relaunch-after-next-island.script", fullIslandZero},
         {"relaunch-first-food.script", [](GameData& game) { Shape(game, Isle::ZeroWithAnimals); }},
     };
     for (const Case& c : cases) {

@@ -206,7 +206,7 @@ TEST(ScreensInPlay, OnlyAnIslandWithAnotherAfterItPromisesANewIsland) {
     }
 }
 
-TEST(ScreensInPlay, TheHungryAnimalsPopupShowsTheDeadAnimalAndAsksForHealing) {
+TEST(ScreensInPlay, TheDeadAnimalsPopupShowsTheDeadAnimalAndAsksForHealing) {
     GameDriver driver(SourceTree);
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
@@ -225,14 +225,45 @@ TEST(ScreensInPlay, TheHungryAnimalsPopupShowsTheDeadAnimalAndAsksForHealing) {
     ASSERT_TRUE(zoo::AnimalRenderer::IsRendering());
     EXPECT_EQ(zoo::AnimalRenderer::instance->CurrentPrefab()->Name(),
               zoo::Game::GetAnimal(AnimalKind::Tiger).RewardPrefab().Name());
-    // Dead animals take no food; only a heal brings them back.
+    // Dead animals take no food; only a heal brings them back, and the title says so first.
     const std::string texts = VisibleTexts(hungry);
     EXPECT_THAT(texts, Not(HasSubstr("need food")));
-    EXPECT_THAT(texts, testing::ContainsRegex("[Hh]eal"));
+    const std::string title = Part(hungry.GetGameObject(), "Title").GetComponent<engine::TextLabel>()->Text();
+    EXPECT_THAT(title, testing::ContainsRegex("[Hh]eal"));
+    EXPECT_THAT(title, Not(HasSubstr("Hungry")));
 
     Tap(driver.Session(), "popup:FeedAnimals:feed");
     driver.Session().Runner().RunFor(2);
     EXPECT_EQ(driver.Session().Query("focused", {}), "Tiger");
+}
+
+// The out-of-boxes popup that a box tap opens shows the Monkey, not the dead animal that the popup
+// before it drew (and the enclosure it led to drew again).
+TEST(ScreensInPlay, TheOutOfBoxesPictureIsTheMonkeyAfterTheDeadAnimalsPopup) {
+    GameDriver driver(SourceTree);
+    const engine::DateTime away = GameDriver::ScriptStart().AddHours(30);
+    driver.WriteSave(
+        [](GameData& game) {
+            game.TutorialStep = 8;
+            game.GetEnclosuresByAnimal(AnimalKind::Tiger)->AddAnimal();
+        },
+        [&](sGameData& snapshot) {
+            snapshot.remainingBoxes = 0;
+            snapshot.fillUpTime = away.AddHours(8);
+        });
+    driver.Session().Clock()->Set(away);
+    driver.Session().Start();
+    driver.Session().Runner().RunFor(2);
+    ASSERT_TRUE(LivePopup("FeedAnimals").IsVisible());
+    const auto picture = [] { return zoo::AnimalRenderer::instance->CurrentPrefab()->Name(); };
+    ASSERT_EQ(picture(), zoo::Game::GetAnimal(AnimalKind::Tiger).RewardPrefab().Name());
+
+    for (const char* target : {"popup:FeedAnimals:feed", "leave", "box"}) {
+        Tap(driver.Session(), target);
+        driver.Session().Runner().RunFor(2);
+    }
+    ASSERT_TRUE(LivePopup("NoBoxes").IsVisible());
+    EXPECT_EQ(picture(), zoo::Game::GetAnimal(AnimalKind::Monkey).RewardPrefab().Name());
 }
 
 TEST(ScreensInPlay, PastTheLastIslandTheTopBarShowsItFullAndTheFoodHeld) {

@@ -144,17 +144,19 @@ TEST(PlayFlow, TappingWithNoBoxesShowsTheNoBoxesPopupAtOnceWithTheMonkey) {
     EXPECT_EQ(scene.Data().RemainingBoxes(), 0);
 }
 
-TEST(PlayFlow, TappingWithNoBoxesKeepsAPictureAlreadyRendered) {
+// The picture left over from an enclosure visited earlier is not the out-of-boxes popup's.
+TEST(PlayFlow, TappingWithNoBoxesShowsTheMonkeyAfterAnEnclosureDrewItsAnimal) {
     TestScene scene(PastTheOnboarding(1, 0));
     scene.Frames(1);
     scene.Wait(1.1);
     scene.TapEnclosure(AnimalKind::Zebra);
+    ASSERT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Zebra");
     scene.Tap(scene.LeaveButton());
     scene.Wait(1.2);
 
     scene.Tap(scene.BoxButton());
     EXPECT_TRUE(scene.IsPopupOnScreen("NoBoxes"));
-    EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Zebra");
+    EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Monkey");
 }
 
 TEST(PlayFlow, TwoOfferLinksGiveOneRewardAtTheLaterMoment) {

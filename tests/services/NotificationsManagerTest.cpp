@@ -106,12 +106,14 @@ TEST_F(NotificationsManagerTest, StarvingReminderDefaultsToTwentyHoursOutUntilTh
     EXPECT_EQ(Adapter().Scheduled()[0].DeliveryTime, Start() + TimeSpan::FromHours(20));
 }
 
-TEST_F(NotificationsManagerTest, NoAnimalToStarveStillSchedulesFourHoursBeforeTheEndOfTime) {
+TEST_F(NotificationsManagerTest, NoAnimalToStarveSchedulesOnlyTheFreeBoxes) {
     BuildScene();
     NotificationsManager::NextAnimalDeath = [] { return DateTime::MaxValue(); };
+    NotificationsManager::SetTimeForFreeBoxes(Start() + TimeSpan::FromHours(3));
     scene->SendApplicationPause(true);
-    ASSERT_EQ(Adapter().Scheduled().size(), 2U);
-    EXPECT_EQ(Adapter().Scheduled()[0].DeliveryTime, DateTime::MaxValue() - TimeSpan::FromHours(4));
+    ASSERT_EQ(Adapter().Scheduled().size(), 1U);
+    ExpectReward(Adapter().Scheduled()[0], "FREE BOXES!", "Complete your zoo now!",
+                 Start() + TimeSpan::FromHours(3));
 }
 
 TEST_F(NotificationsManagerTest, FocusCountsOnlyInDevelopmentBuilds) {

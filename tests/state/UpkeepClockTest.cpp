@@ -98,11 +98,14 @@ TEST_F(UpkeepClockTest, AfterTheOnboardingAFrameChangesNoExpiration) {
     EXPECT_EQ(Expirations(*game), before);
 }
 
-TEST_F(UpkeepClockTest, TheNextStarvationIsTheEarliestExpirationStillAhead) {
+TEST_F(UpkeepClockTest, TheNextStarvationIsTheEarliestExpirationOfAHousedAnimalStillAhead) {
     const GameData game;
     auto set = [&](AnimalKind kind, std::vector<DateTime> expirations) {
         game.GetEnclosuresByAnimal(kind)->SetAnimalLifeExpiration(std::move(expirations));
     };
+    game.GetEnclosuresByAnimal(AnimalKind::Zebra)->SetEnclosedAnimals({0, 1});
+    game.GetEnclosuresByAnimal(AnimalKind::Hippo)->SetEnclosedAnimals({0, 1, 2});
+    game.GetEnclosuresByAnimal(AnimalKind::Turtle)->SetEnclosedAnimals({2});
     // Every slot of the game dead: nothing ahead.
     for (const auto& island : game.Islands()) {
         for (const auto& enclosure : island->Enclosures()) {
@@ -114,11 +117,12 @@ TEST_F(UpkeepClockTest, TheNextStarvationIsTheEarliestExpirationStillAhead) {
     set(AnimalKind::Hippo, {Now(), Now(), Now()});
     EXPECT_EQ(game.GetNextStarvingAnimalDate(), DateTime::MaxValue());
 
-    // Empty slots count like occupied ones, wherever they lie; the earliest wins.
+    // Only housed animals count, wherever they lie; the earliest wins.
+    const DateTime in1 = Now() + TimeSpan::FromHours(1);
     const DateTime in3 = Now() + TimeSpan::FromHours(3);
     const DateTime in5 = Now() + TimeSpan::FromHours(5);
-    set(AnimalKind::Zebra, {Now() - TimeSpan::FromHours(2), in5, Now()});
-    set(AnimalKind::Turtle, {Now(), Now(), in3});
+    set(AnimalKind::Zebra, {Now() - TimeSpan::FromHours(2), in5, in1});
+    set(AnimalKind::Turtle, {in1, Now(), in3});
     EXPECT_EQ(game.GetNextStarvingAnimalDate(), in3);
     clock.Advance(TimeSpan::FromHours(4));
     EXPECT_EQ(game.GetNextStarvingAnimalDate(), in5);
