@@ -2,12 +2,17 @@
 // ranges, are played as they are: the game starts from each with its progress, and a heal, a feed
 // and a box go through and are saved.
 #include "engine/AtomicFile.h"
+#include "nrbf/Reader.h"
+#include "nrbf/Writer.h"
 #include "state/SaveFile.h"
 #include "support/GameDriver.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,6 +149,94 @@ TEST(UnusualSaves, StartWithTheirProgressAndPlayOn) {
             c.check(saved);
         }
     }
+}
+
+nrbf::ClassObject& Member(nrbf::Graph& g, nrbf::ClassObject& owner, std::string_view name) {
+    return std::get<nrbf::ClassObject>(g.Get(owner.Find(name)->AsObject()));
+}
+
+nrbf::ArrayObject& ArrayMember(nrbf::Graph& g, nrbf::ClassObject& owner, std::string_view name) {
+    return std::get<nrbf::ArrayObject>(g.Get(owner.Find(name)->AsObject()));
+}
+
+void SetMember(nrbf::ClassObject& object, std::string_view name, nrbf::Value value) {
+    object.values.at(*object.info->IndexOf(name)) = std::move(value);
+}
+
+// The member stored as another type, as another writer of the same types may have declared it.
+void Retype(nrbf::ClassObject& object, std::string_view name, nrbf::TypeInfo type, nrbf::Value value) {
+    auto info = std::make_shared<nrbf::ClassInfo>(*object.info);
+    info->members[*info->IndexOf(name)].type = std::move(type);
+    object.info = std::move(info);
+    SetMember(object, name, std::move(value));
+}
+
+TEST(UnusualSaves, ASaveThatDotNetReadsIntoTheGamesTypesPlaysOnWithItsProgress) {
+    using nrbf::Primitive;
+    using nrbf::PrimitiveType;
+    using nrbf::TypeInfo;
+    const std::string fixture = Fixture("step-nine");
+    nrbf::Graph g =
+        nrbf::ReadGraph(std::span(reinterpret_cast<const std::uint8_t*>(fixture.data()), fixture.size()));
+    auto& root = std::get<nrbf::ClassObject>(g.Get(g.Root()));
+    // Scalars as an older version declared them: an Int16, a Byte and a boxed Int32.
+    Retype(root, "remainingBoxes", TypeInfo::Primitive(PrimitiveType::Int16), Primitive::Int16(20));
+    Retype(root, "foodCount", TypeInfo::Primitive(PrimitiveType::Byte), Primitive::Byte(2));
+    Retype(root, "tutorialStep", TypeInfo::Object(), Primitive::Int32(8));
+    auto& pairs = ArrayMember(g, Member(g, root, "enclosures"), "KeyValuePairs").elements;
+    const auto pair = [&](std::size_t i) -> nrbf::ClassObject& {
+        return std::get<nrbf::ClassObject>(g.Get(pairs.at(i).AsObject()));
+    };
+    // The zebras' enclosure (two zebras) with 2 places, stored as an Int16.
+    Retype(Member(g, pair(0), "value"), "maxNumAnimals", TypeInfo::Primitive(PrimitiveType::Int16),
+           Primitive::Int16(2));
+    // The tigers' with 5, all taken: the dead one and four at a full life.
+    auto& tiger = Member(g, pair(1), "value");
+    SetMember(tiger, "maxNumAnimals", Primitive::Int32(5));
+    auto& slots = ArrayMember(g, Member(g, tiger, "enclosedAnimals"), "Elements").elements;
+    slots.clear();
+    for (std::int32_t slot = 0; slot < 5; ++slot) {
+        slots.emplace_back(Primitive::Int32(slot));
+    }
+    auto& times = ArrayMember(g, tiger, "animalLifeExpiration").elements;
+    times.resize(5, times.at(1));
+    ArrayMember(g, tiger, "deadAnimalTrackSent").elements.resize(5, Primitive::Boolean(false));
+    // An entry of a species this version does not have: a copy of the hippos' under number 14.
+    nrbf::ClassObject unknown = pair(2);
+    nrbf::ClassObject key = Member(g, unknown, "key");
+    SetMember(key, "value__", Primitive::Int32(14));
+    nrbf::ClassObject value = Member(g, unknown, "value");
+    nrbf::ClassObject kind = Member(g, value, "animalKind");
+    SetMember(kind, "value__", Primitive::Int32(14));
+    SetMember(value, "animalKind", g.Add(std::move(kind)));
+    SetMember(unknown, "key", g.Add(std::move(key)));
+    SetMember(unknown, "value", g.Add(std::move(value)));
+    const nrbf::ObjectId added = g.Add(std::move(unknown));
+    pairs.emplace_back(added);
+    const auto bytes = nrbf::WriteGraph(g);
+
+    GameDriver driver(SourceTree);
+    driver.WriteSaveBytes(std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(driver.Play("dotnet-save-start.script"));
+    EXPECT_EQ(Text(Read(driver)), Text({20, 2, 0, 8}));
+    EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SavePath()).empty());
+    ASSERT_TRUE(driver.Play("unusual-save-heal.script"));
+    ASSERT_TRUE(driver.Play("unusual-save-feed.script"));
+    EXPECT_EQ(Text(Read(driver)), Text({20, 1, 0, 8}));
+
+    const sGameData saved = driver.Saved();
+    EXPECT_EQ(Text({saved.remainingBoxes, saved.foodCount, saved.currentIslandId, saved.tutorialStep}),
+              Text({20, 1, 0, 8}));
+    // Written back with the capacities it loaded with: the zebras' takes one more, the tigers' is full.
+    const auto& zebra = SavedEnclosure(saved, AnimalKind::Zebra);
+    EXPECT_EQ(zebra.maxNumAnimals, 3);
+    EXPECT_EQ(zebra.enclosedAnimals, (std::set<std::int32_t>{0, 1}));
+    const auto& savedTiger = SavedEnclosure(saved, AnimalKind::Tiger);
+    EXPECT_EQ(savedTiger.maxNumAnimals, 5);
+    EXPECT_EQ(savedTiger.enclosedAnimals, (std::set<std::int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Animals(saved), 7);
+    // The unknown species was ignored: the game saves the layout's enclosures.
+    EXPECT_EQ(saved.enclosures.size(), 13u);
 }
 
 } // namespace
