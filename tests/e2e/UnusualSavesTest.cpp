@@ -171,13 +171,21 @@ void Retype(nrbf::ClassObject& object, std::string_view name, nrbf::TypeInfo typ
     SetMember(object, name, std::move(value));
 }
 
+nrbf::Graph FixtureGraph(const std::string& name) {
+    const std::string bytes = Fixture(name);
+    return nrbf::ReadGraph(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::string Bytes(const nrbf::Graph& g) {
+    const auto bytes = nrbf::WriteGraph(g);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(UnusualSaves, ASaveThatDotNetReadsIntoTheGamesTypesPlaysOnWithItsProgress) {
     using nrbf::Primitive;
     using nrbf::PrimitiveType;
     using nrbf::TypeInfo;
-    const std::string fixture = Fixture("step-nine");
-    nrbf::Graph g =
-        nrbf::ReadGraph(std::span(reinterpret_cast<const std::uint8_t*>(fixture.data()), fixture.size()));
+    nrbf::Graph g = FixtureGraph("step-nine");
     auto& root = std::get<nrbf::ClassObject>(g.Get(g.Root()));
     // Scalars as an older version declared them: an Int16, a Byte and a boxed Int32.
     Retype(root, "remainingBoxes", TypeInfo::Primitive(PrimitiveType::Int16), Primitive::Int16(20));
@@ -213,10 +221,8 @@ TEST(UnusualSaves, ASaveThatDotNetReadsIntoTheGamesTypesPlaysOnWithItsProgress) 
     SetMember(unknown, "value", g.Add(std::move(value)));
     const nrbf::ObjectId added = g.Add(std::move(unknown));
     pairs.emplace_back(added);
-    const auto bytes = nrbf::WriteGraph(g);
-
     GameDriver driver(SourceTree);
-    driver.WriteSaveBytes(std::string(bytes.begin(), bytes.end()));
+    driver.WriteSaveBytes(Bytes(g));
     ASSERT_TRUE(driver.Play("dotnet-save-start.script"));
     EXPECT_EQ(Text(Read(driver)), Text({20, 2, 0, 8}));
     EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SavePath()).empty());
@@ -237,6 +243,53 @@ TEST(UnusualSaves, ASaveThatDotNetReadsIntoTheGamesTypesPlaysOnWithItsProgress) 
     EXPECT_EQ(Animals(saved), 7);
     // The unknown species was ignored: the game saves the layout's enclosures.
     EXPECT_EQ(saved.enclosures.size(), 13u);
+}
+
+// What stays refused, however it is stored: the game starts afresh and keeps the file aside as it
+// was, the reason in the log.
+TEST(UnusualSaves, WhatStaysRefusedIsKeptAsideIntactWithItsReason) {
+    using nrbf::Primitive;
+    using nrbf::PrimitiveType;
+    using nrbf::TypeInfo;
+    struct Refused {
+        const char* name;
+        std::function<void(nrbf::ClassObject& root)> edit;
+        const char* reason;
+    };
+    const Refused cases[] = {
+        {"a negative island as a boxed Int32",
+         [](nrbf::ClassObject& root) {
+             Retype(root, "currentIslandId", TypeInfo::Object(), Primitive::Int32(-1));
+         },
+         "currentIslandId -1"},
+        {"a negative step as an Int16",
+         [](nrbf::ClassObject& root) {
+             Retype(root, "tutorialStep", TypeInfo::Primitive(PrimitiveType::Int16), Primitive::Int16(-2));
+         },
+         "tutorialStep -2"},
+        {"boxes beyond a billion",
+         [](nrbf::ClassObject& root) { SetMember(root, "remainingBoxes", Primitive::Int32(1'500'000'000)); },
+         "remainingBoxes 1500000000"},
+        {"food as an Int64, which .NET does not narrow",
+         [](nrbf::ClassObject& root) {
+             Retype(root, "foodCount", TypeInfo::Primitive(PrimitiveType::Int64), Primitive::Int64(2));
+         },
+         "foodCount: member type Primitive Int64, expected Primitive Int32"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        nrbf::Graph g = FixtureGraph("step-nine");
+        c.edit(std::get<nrbf::ClassObject>(g.Get(g.Root())));
+        const std::string bytes = Bytes(g);
+        GameDriver driver(SourceTree);
+        driver.WriteSaveBytes(bytes);
+        ASSERT_TRUE(driver.Play("corrupt-save.script"));
+        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SavePath());
+        ASSERT_EQ(kept.size(), 1U);
+        EXPECT_EQ(engine::ReadWholeFile(kept[0]), bytes);
+        EXPECT_NE(driver.PlayerLog().find(c.reason), std::string::npos) << driver.PlayerLog();
+        EXPECT_EQ(driver.Saved().tutorialStep, 0);
+    }
 }
 
 } // namespace
