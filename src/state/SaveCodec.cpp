@@ -455,7 +455,7 @@ private:
                 KnownMembers(pair, entryPath, {"key", "value"});
                 Accept(pair, PairRole);
             }
-            const auto key = Reference(pair, "key", ClassTypes, entryPath);
+            const auto key = KindMember(pair, "key", entryPath);
             if (!key) {
                 Fail(entryPath.Member("key"), "the key is missing");
             }
@@ -463,10 +463,27 @@ private:
             if (!value) {
                 Fail(entryPath.Member("value"), "the value is missing");
             }
-            const AnimalKind kind = Kind(*key, entryPath.Member("key"));
-            entries.emplace_back(kind, Enclosure(*value, entryPath.Member("value")));
+            entries.emplace_back(*key, Enclosure(*value, entryPath.Member("value")));
         }
         return entries;
+    }
+
+    // An AnimalKind member: the enumeration's own record or, in a member declared Object, its number
+    // boxed, which .NET sets into an enumeration field as well. nullopt when absent or null.
+    std::optional<AnimalKind> KindMember(const ClassObject& owner, std::string_view name, const Path& path) {
+        const auto index = owner.info->IndexOf(name);
+        if (index && owner.info->members[*index].type.binaryType == BinaryType::Object &&
+            owner.values.at(*index).IsPrimitive()) {
+            const Primitive& boxed = owner.values.at(*index).AsPrimitive();
+            if (const auto number = Widened(boxed, PrimitiveType::Int32)) {
+                return static_cast<AnimalKind>(number->AsInt32());
+            }
+            Fail(path.Member(name), "a boxed " + boxed.Describe() + " cannot be read as an AnimalKind");
+        }
+        if (const auto id = Reference(owner, name, ClassTypes, path)) {
+            return Kind(*id, path.Member(name));
+        }
+        return std::nullopt;
     }
 
     AnimalKind Kind(ObjectId id, const Path& path) {
@@ -494,8 +511,8 @@ private:
         sEnclosureData e;
         e.animalIndex = Int32Member(object, "animalIndex", path);
         e.maxNumAnimals = Int32Member(object, "maxNumAnimals", path);
-        if (const auto kind = Reference(object, "animalKind", ClassTypes, path)) {
-            e.animalKind = Kind(*kind, path.Member("animalKind"));
+        if (const auto kind = KindMember(object, "animalKind", path)) {
+            e.animalKind = *kind;
         }
         if (const auto set = Reference(object, "enclosedAnimals", ClassTypes, path)) {
             e.enclosedAnimals = Slots(*set, path.Member("enclosedAnimals"));

@@ -32,7 +32,8 @@ std::vector<std::uint8_t> EncodeSave(const sGameData& data);
 // Reads a save file into the snapshot as .NET reads it into the game's types: the root must be an
 // sGameData; the snapshot types are matched by type name (never by library), members by exact name;
 // a scalar member may be declared Primitive or Object (a boxed value) and an Int32 one may hold any
-// integral kind that widens to Int32 (Byte, SByte, Int16, UInt16, Char); dictionary entries are
+// integral kind that widens to Int32 (Byte, SByte, Int16, UInt16, Char), and an AnimalKind one
+// declared Object may hold its number boxed; dictionary entries are
 // taken in stream order, species numbers outside the enumeration included; a slot listed twice is
 // one slot; a member the stream lacks (or a null one) is read as absent (zero, false, empty,
 // nullopt) and one the snapshot lacks is passed over; class records without member types are read

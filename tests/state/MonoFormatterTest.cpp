@@ -113,6 +113,13 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> OddStreams() {
     Retype(boxed, "remainingBoxes", TypeInfo::Object(), Primitive::Int32(7));
     Retype(boxed, "tutorialStep", TypeInfo::Object(), Primitive::Int16(5));
     Retype(boxed, "foodCount", TypeInfo::Object(), nrbf::Value());
+    auto& pair = ClassAt(
+        g, std::get<nrbf::ArrayObject>(
+               g.Get(ClassAt(g, boxed.Find("enclosures")->AsObject()).Find("KeyValuePairs")->AsObject()))
+               .elements.at(1)
+               .AsObject());
+    Retype(pair, "key", TypeInfo::Object(), Primitive::Int32(13));
+    Retype(Entry(g, 1, "value"), "animalKind", TypeInfo::Object(), Primitive::Int16(13));
     streams.emplace_back("boxed-values", nrbf::WriteGraph(g));
 
     g = midGame();

@@ -253,6 +253,9 @@ std::vector<Edit> Edits() {
              Retype(Root(g), "tutorialStep", TypeInfo::Object(), g.Add(nrbf::StringObject{"8"}));
          },
          "tutorialStep: expected a boxed Int32, found a string"},
+        {"a key boxed as an Int64", "new-game",
+         [](Graph& g) { Retype(Pair(g, 0), "key", TypeInfo::Object(), Primitive::Int64(0)); },
+         "enclosures[0].key: a boxed Int64 0 cannot be read as an AnimalKind"},
         {"an Int16 in a Boolean member", "new-game",
          [](Graph& g) {
              Retype(Root(g), "waitingReward", TypeInfo::Primitive(PrimitiveType::Int16), Primitive::Int16(1));
@@ -344,6 +347,8 @@ std::vector<Edit> Edits() {
              Retype(Root(g), "fillUpTime", TypeInfo::Object(), Primitive::DateTime(1234));
              Retype(Root(g), "foodCount", TypeInfo::Object(), nrbf::Value());
              Retype(Kind(g, 1), "value__", TypeInfo::Object(), Primitive::Int32(13));
+             Retype(Pair(g, 2), "key", TypeInfo::Object(), Primitive::Int16(3));
+             Retype(Enclosure(g, 2), "animalKind", TypeInfo::Object(), Primitive::Int32(3));
          },
          nullptr,
          [](const sGameData& d) {
@@ -353,6 +358,8 @@ std::vector<Edit> Edits() {
              EXPECT_EQ(d.fillUpTime.Ticks(), 1234);
              EXPECT_EQ(d.foodCount, 0) << "a null member leaves the default";
              EXPECT_EQ(Entry(d, AnimalKind::Tiger).animalKind, AnimalKind::Tiger);
+             EXPECT_EQ(d.enclosures[2].first, AnimalKind::Hippo) << "a key boxed as its number";
+             EXPECT_EQ(Entry(d, AnimalKind::Hippo).animalKind, AnimalKind::Hippo);
              EXPECT_EQ(d.remainingBoxes, 17);
          }},
         // Capacities, slots and arrays are the loader's to settle: read as stored.
