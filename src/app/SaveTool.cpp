@@ -3,6 +3,7 @@
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 #include "state/SaveDump.h"
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <span>
 
 namespace zoo {
@@ -75,6 +77,37 @@ int Write(const std::string& file, std::istream& in, std::ostream& err) {
     return 0;
 }
 
+std::string SlotList(const std::set<std::int32_t>& slots) {
+    std::string text;
+    for (const std::int32_t slot : slots) {
+        text += (text.empty() ? "" : ", ") + std::to_string(slot);
+    }
+    return text;
+}
+
+// Where the loaded game differs from what the file holds, so that "ok" hides nothing.
+std::vector<std::string> LoadNotes(const sGameData& stored, const GameData& loaded) {
+    std::vector<std::string> notes;
+    for (const auto& [kind, entry] : stored.enclosures) {
+        const EnclosureData* enclosure = loaded.GetEnclosuresByAnimal(kind);
+        if (!enclosure) {
+            notes.push_back("the entry for " + AnimalKindText(kind) +
+                            " is of no enclosure of the game's layout: it is ignored");
+            continue;
+        }
+        const std::string name = "the " + AnimalKindText(kind) + " enclosure";
+        if (entry.maxNumAnimals != enclosure->MaxNumAnimals()) {
+            notes.push_back(name + " was saved with " + std::to_string(entry.maxNumAnimals) +
+                            " places: it loads with " + std::to_string(enclosure->MaxNumAnimals()));
+        }
+        if (entry.enclosedAnimals != enclosure->EnclosedAnimals()) {
+            notes.push_back(name + "'s animals in slots " + SlotList(entry.enclosedAnimals) +
+                            " load in slots " + SlotList(enclosure->EnclosedAnimals()));
+        }
+    }
+    return notes;
+}
+
 // Loads as the game does at start (SaveFile::Read: the codec's checks, then GameData::Load's, such as
 // every species of the layout having its entry).
 int Check(const std::string& file, std::ostream& out) {
@@ -100,6 +133,13 @@ int Check(const std::string& file, std::ostream& out) {
         return 1;
     }
     out << "ok\n";
+    try {
+        for (const std::string& note : LoadNotes(DecodeSave(ReadBytes(file)), *data)) {
+            out << "  " << note << '\n';
+        }
+    } catch (const std::exception&) {
+        // Read has just loaded the same bytes: only a file changed meanwhile gets here.
+    }
     return 0;
 }
 

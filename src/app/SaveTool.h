@@ -11,7 +11,8 @@ namespace zoo {
 //   zoo-save dump FILE    prints the snapshot as JSON
 //   zoo-save write FILE   reads that JSON on `in` and writes the save file atomically
 //   zoo-save check FILE   loads as the game does at start (SaveFile::Read) and prints "ok" or why
-//                         the game would start a new game instead
+//                         the game would start a new game instead; after "ok", a line for each
+//                         entry the game ignores and each enclosure it loads otherwise than stored
 int RunSaveTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace zoo

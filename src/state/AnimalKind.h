@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zoo {
@@ -37,6 +38,13 @@ inline constexpr bool IsAnimalKind(std::int32_t value) {
 
 inline constexpr std::string_view AnimalKindName(AnimalKind kind) {
     return AnimalKindNames[static_cast<std::size_t>(kind)];
+}
+
+// The name, or for a number that is no species (a save from another version may hold one) the
+// number itself, as .NET writes an undefined enumeration value.
+inline std::string AnimalKindText(AnimalKind kind) {
+    const auto number = static_cast<std::int32_t>(kind);
+    return IsAnimalKind(number) ? std::string(AnimalKindName(kind)) : std::to_string(number);
 }
 
 inline std::optional<AnimalKind> ParseAnimalKind(std::string_view name) {

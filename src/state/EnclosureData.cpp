@@ -4,6 +4,7 @@
 #include "services/Analytics.h"
 #include "state/sEnclosureData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,8 @@
 namespace zoo {
 
 EnclosureData::EnclosureData(zoo::AnimalKind kind, int maxNumAnimals)
-    : animalIndex(static_cast<int>(kind)), animalKind(kind), maxNumAnimals(maxNumAnimals) {
+    : animalIndex(static_cast<int>(kind)), animalKind(kind), maxNumAnimals(maxNumAnimals),
+      layoutCapacity(maxNumAnimals) {
     if (maxNumAnimals < 0) {
         throw std::invalid_argument("EnclosureData: the capacity of the " +
                                     std::string(AnimalKindName(kind)) + " enclosure is negative (" +
@@ -137,47 +139,64 @@ void EnclosureData::TrackDeadAnimals() {
 void EnclosureData::CheckEntry(const sEnclosureData& entry) const {
     const std::string name = "the saved " + std::string(AnimalKindName(animalKind)) + " enclosure";
     if (entry.animalKind != animalKind) {
-        throw std::invalid_argument(name + " holds the species number " +
-                                    std::to_string(static_cast<std::int32_t>(entry.animalKind)));
+        throw std::invalid_argument(name + " holds the species " + AnimalKindText(entry.animalKind));
     }
-    if (entry.maxNumAnimals != maxNumAnimals) {
-        throw std::invalid_argument(name + " has " + std::to_string(entry.maxNumAnimals) +
-                                    " slots where the layout has " + std::to_string(maxNumAnimals));
-    }
-    for (const std::int32_t index : entry.enclosedAnimals) {
-        if (index < 0 || index >= maxNumAnimals) {
-            throw std::invalid_argument(name + " has an animal in slot " + std::to_string(index) +
-                                        ", outside its " + std::to_string(maxNumAnimals) + " slots");
-        }
-    }
-    // Entries past the capacity are kept as stored; play never reads them.
-    const auto checkLength = [&](const char* member, std::size_t length) {
-        if (length < static_cast<std::size_t>(maxNumAnimals)) {
-            throw std::invalid_argument(name + " has only " + std::to_string(length) + " " + member +
-                                        " for its " + std::to_string(maxNumAnimals) + " slots");
-        }
-    };
-    if (entry.animalLifeExpiration) {
-        checkLength("life expirations", entry.animalLifeExpiration->size());
-    }
-    if (entry.deadAnimalTrackSent) {
-        checkLength("death flags", entry.deadAnimalTrackSent->size());
+    if (entry.enclosedAnimals.size() > static_cast<std::size_t>(MaxLoadedAnimals)) {
+        throw std::invalid_argument(name + " holds " + std::to_string(entry.enclosedAnimals.size()) +
+                                    " animals, more than the " + std::to_string(MaxLoadedAnimals) +
+                                    " an enclosure may hold");
     }
 }
 
 void EnclosureData::Load(const sEnclosureData& entry) {
     CheckEntry(entry);
+    const std::size_t count = entry.enclosedAnimals.size();
+    const std::size_t capacity = std::max(static_cast<std::size_t>(layoutCapacity), count);
+    const bool inPlace =
+        std::all_of(entry.enclosedAnimals.begin(), entry.enclosedAnimals.end(), [&](std::int32_t slot) {
+            return slot >= 0 && static_cast<std::size_t>(slot) < capacity;
+        });
+    // A slot with no stored value starts as in a new enclosure: a full life from now, nothing reported.
+    const engine::DateTime fresh = engine::Clock::Now().AddHours(static_cast<double>(HealthSlices));
+    std::vector<engine::DateTime> times;
+    std::vector<bool> flags;
+    std::set<std::int32_t> slots;
+    if (inPlace) {
+        // Absent arrays keep the constructor's; values past the capacity are kept as stored, unread.
+        times = entry.animalLifeExpiration.value_or(animalLifeExpiration);
+        flags = entry.deadAnimalTrackSent.value_or(deadAnimalTrackSent);
+        if (times.size() < capacity) {
+            times.resize(capacity, fresh);
+        }
+        if (flags.size() < capacity) {
+            flags.resize(capacity, false);
+        }
+        slots = entry.enclosedAnimals;
+    } else {
+        // Play fills the lowest free slot first and the views read the animals from slot 0 up: the
+        // stored animals move there in slot order, each with its own life and death flag.
+        times.assign(capacity, fresh);
+        flags.assign(capacity, false);
+        std::int32_t to = 0;
+        for (const std::int32_t from : entry.enclosedAnimals) {
+            const auto at = static_cast<std::size_t>(to);
+            if (from >= 0 && entry.animalLifeExpiration &&
+                static_cast<std::size_t>(from) < entry.animalLifeExpiration->size()) {
+                times[at] = (*entry.animalLifeExpiration)[static_cast<std::size_t>(from)];
+            }
+            if (from >= 0 && entry.deadAnimalTrackSent &&
+                static_cast<std::size_t>(from) < entry.deadAnimalTrackSent->size()) {
+                flags[at] = (*entry.deadAnimalTrackSent)[static_cast<std::size_t>(from)];
+            }
+            slots.insert(to++);
+        }
+    }
     animalIndex = entry.animalIndex;
     animalKind = entry.animalKind;
-    maxNumAnimals = entry.maxNumAnimals;
-    enclosedAnimals = entry.enclosedAnimals;
-    // Absent arrays keep the constructor's: full health from the moment of loading, nothing reported.
-    if (entry.animalLifeExpiration) {
-        animalLifeExpiration = *entry.animalLifeExpiration;
-    }
-    if (entry.deadAnimalTrackSent) {
-        deadAnimalTrackSent = *entry.deadAnimalTrackSent;
-    }
+    maxNumAnimals = static_cast<int>(capacity);
+    enclosedAnimals = std::move(slots);
+    animalLifeExpiration = std::move(times);
+    deadAnimalTrackSent = std::move(flags);
     TrackDeadAnimals();
 }
 

@@ -85,10 +85,22 @@ public:
 
     // Restores the enclosure from a save file entry and reports the deaths found. The entry is checked
     // first: a bad one throws std::invalid_argument and leaves the enclosure as it was.
+    //
+    // The stored capacity is not taken as it stands, since the views have the layout's places and a
+    // capacity of 0 or one below the animals held breaks play. The rule that keeps every stored animal:
+    // the capacity is the layout's, or the number of stored animals when that is more. Animals whose
+    // slots all fall inside it keep them; otherwise they move, in slot order, to the lowest slots, each
+    // with its own life expiration and death flag. A slot without a stored value (an absent or short
+    // array, a new slot) starts as in a new enclosure: a full life from now, nothing reported. So an
+    // enclosure saved full at capacity 2 loads 2 of 3 and takes one more animal, and one holding 5
+    // animals loads full at 5; the next save writes the loaded capacity.
     void Load(const sEnclosureData& entry);
     // Throws std::invalid_argument, naming what is wrong, for an entry that is not of this enclosure's
-    // species and capacity or whose slot indices or per-slot arrays do not fit it.
+    // species or that holds more than MaxLoadedAnimals animals.
     void CheckEntry(const sEnclosureData& entry) const;
+
+    // More animals in one saved enclosure is no game's save: refused rather than played.
+    static constexpr int MaxLoadedAnimals = 64;
 
 private:
     std::size_t Slot(int index) const;
@@ -96,6 +108,8 @@ private:
     int animalIndex = 0;
     zoo::AnimalKind animalKind = zoo::AnimalKind::Zebra;
     int maxNumAnimals = 0;
+    // The capacity the layout built, which Load keeps unless more animals were stored.
+    int layoutCapacity = 0;
     std::vector<engine::DateTime> animalLifeExpiration;
     std::set<std::int32_t> enclosedAnimals;
     std::vector<bool> deadAnimalTrackSent;

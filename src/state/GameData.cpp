@@ -212,12 +212,8 @@ void GameData::Load(const sGameData& snapshot) {
     // and species the layout lacks are ignored.
     std::map<zoo::AnimalKind, const sEnclosureData*> entries;
     for (const auto& [kind, entry] : snapshot.enclosures) {
-        if (!IsAnimalKind(static_cast<std::int32_t>(kind))) {
-            Reject("has an enclosure of the unknown species number " +
-                   std::to_string(static_cast<int>(kind)));
-        }
         if (!entries.emplace(kind, &entry).second) {
-            Reject("has two entries for the " + std::string(AnimalKindName(kind)) + " enclosure");
+            Reject("has two entries for the " + AnimalKindText(kind) + " enclosure");
         }
     }
     // Checked in full before anything changes, so a bad file neither half-loads nor reports deaths.

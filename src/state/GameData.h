@@ -91,9 +91,10 @@ public:
     void Reward(int amount);
 
     // Restores a freshly constructed game from a save file's snapshot. Everything is checked before
-    // anything changes: a snapshot that play cannot go on from (a missing species of the layout, an
-    // enclosure of another capacity, a negative island) throws std::invalid_argument naming what is
-    // wrong. Values that play handles, such as a stock above the cap, are taken as stored.
+    // anything changes: a snapshot that play cannot go on from (a missing species of the layout, a
+    // negative island or step, counts beyond a billion) throws std::invalid_argument naming what is
+    // wrong. Values that play handles, such as a stock above the cap, are taken as stored; entries of
+    // species the layout lacks are ignored; capacities follow EnclosureData::Load's rule.
     void Load(const sGameData& snapshot);
 
     // Per frame: holds the animals' clock still during the first onboarding steps and stages the hungry

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace zoo {
 namespace {
@@ -305,7 +306,9 @@ private:
         }
     }
 
-    // The value of a primitive member of the expected type; nullopt when the class lacks it.
+    // A primitive member as .NET sets a field of `type` from it: declared Primitive or Object (a boxed
+    // value), and for an Int32 field any integral kind that widens to Int32 implicitly. nullopt when
+    // the class lacks the member or it holds null, which leaves the field at its default.
     std::optional<Primitive> Scalar(const ClassObject& object, std::string_view name, PrimitiveType type,
                                     const Path& path) const {
         const auto index = object.info->IndexOf(name);
@@ -313,11 +316,55 @@ private:
             return std::nullopt;
         }
         const TypeInfo& declared = object.info->members[*index].type;
-        if (declared.binaryType != BinaryType::Primitive || declared.primitiveType != type) {
-            Fail(path.Member(name),
-                 "member type " + declared.Describe() + ", expected " + TypeInfo::Primitive(type).Describe());
+        const Value& v = object.values.at(*index);
+        const std::string wanted(nrbf::PrimitiveTypeName(type));
+        if (declared.binaryType == BinaryType::Object) {
+            if (v.IsNull()) {
+                return std::nullopt;
+            }
+            if (!v.IsPrimitive()) {
+                Fail(path.Member(name), "expected a boxed " + wanted + ", found " + Describe(v));
+            }
+            if (auto converted = Widened(v.AsPrimitive(), type)) {
+                return converted;
+            }
+            Fail(path.Member(name), "a boxed " + v.AsPrimitive().Describe() + " cannot be read as " + wanted);
         }
-        return object.values.at(*index).AsPrimitive();
+        if (declared.binaryType == BinaryType::Primitive) {
+            if (auto converted = Widened(v.AsPrimitive(), type)) {
+                return converted;
+            }
+        }
+        Fail(path.Member(name),
+             "member type " + declared.Describe() + ", expected " + TypeInfo::Primitive(type).Describe());
+    }
+
+    // The value as a field of `type` takes it, or nullopt when .NET would refuse the conversion.
+    static std::optional<Primitive> Widened(const Primitive& value, PrimitiveType type) {
+        if (value.Type() == type) {
+            return value;
+        }
+        if (type != PrimitiveType::Int32) {
+            return std::nullopt;
+        }
+        switch (value.Type()) {
+        case PrimitiveType::Byte:
+            return Primitive::Int32(value.AsByte());
+        case PrimitiveType::SByte:
+            return Primitive::Int32(value.AsSByte());
+        case PrimitiveType::Int16:
+            return Primitive::Int32(value.AsInt16());
+        case PrimitiveType::UInt16:
+            return Primitive::Int32(value.AsUInt16());
+        case PrimitiveType::Char:
+            // A .NET char is one UTF-16 unit: a code point past it is not a char at all.
+            if (value.AsChar() <= 0xFFFF) {
+                return Primitive::Int32(static_cast<std::int32_t>(value.AsChar()));
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
     }
 
     std::int32_t Int32Member(const ClassObject& object, std::string_view name, const Path& path) const {
@@ -408,7 +455,7 @@ private:
                 KnownMembers(pair, entryPath, {"key", "value"});
                 Accept(pair, PairRole);
             }
-            const auto key = Reference(pair, "key", ClassTypes, entryPath);
+            const auto key = KindMember(pair, "key", entryPath);
             if (!key) {
                 Fail(entryPath.Member("key"), "the key is missing");
             }
@@ -416,10 +463,27 @@ private:
             if (!value) {
                 Fail(entryPath.Member("value"), "the value is missing");
             }
-            const AnimalKind kind = Kind(*key, entryPath.Member("key"));
-            entries.emplace_back(kind, Enclosure(*value, entryPath.Member("value")));
+            entries.emplace_back(*key, Enclosure(*value, entryPath.Member("value")));
         }
         return entries;
+    }
+
+    // An AnimalKind member: the enumeration's own record or, in a member declared Object, its number
+    // boxed, which .NET sets into an enumeration field as well. nullopt when absent or null.
+    std::optional<AnimalKind> KindMember(const ClassObject& owner, std::string_view name, const Path& path) {
+        const auto index = owner.info->IndexOf(name);
+        if (index && owner.info->members[*index].type.binaryType == BinaryType::Object &&
+            owner.values.at(*index).IsPrimitive()) {
+            const Primitive& boxed = owner.values.at(*index).AsPrimitive();
+            if (const auto number = Widened(boxed, PrimitiveType::Int32)) {
+                return static_cast<AnimalKind>(number->AsInt32());
+            }
+            Fail(path.Member(name), "a boxed " + boxed.Describe() + " cannot be read as an AnimalKind");
+        }
+        if (const auto id = Reference(owner, name, ClassTypes, path)) {
+            return Kind(*id, path.Member(name));
+        }
+        return std::nullopt;
     }
 
     AnimalKind Kind(ObjectId id, const Path& path) {
@@ -431,11 +495,8 @@ private:
             KnownMembers(object, path, {"value__"});
             Accept(object, KindRole);
         }
-        const std::int32_t number = Int32Member(object, "value__", path);
-        if (!IsAnimalKind(number)) {
-            Fail(path, "species number " + std::to_string(number) + " is not an AnimalKind (0-13)");
-        }
-        return static_cast<AnimalKind>(number);
+        // A number outside the enumeration is a valid .NET enumeration value all the same.
+        return static_cast<AnimalKind>(Int32Member(object, "value__", path));
     }
 
     sEnclosureData Enclosure(ObjectId id, const Path& path) {
@@ -450,8 +511,8 @@ private:
         sEnclosureData e;
         e.animalIndex = Int32Member(object, "animalIndex", path);
         e.maxNumAnimals = Int32Member(object, "maxNumAnimals", path);
-        if (const auto kind = Reference(object, "animalKind", ClassTypes, path)) {
-            e.animalKind = Kind(*kind, path.Member("animalKind"));
+        if (const auto kind = KindMember(object, "animalKind", path)) {
+            e.animalKind = *kind;
         }
         if (const auto set = Reference(object, "enclosedAnimals", ClassTypes, path)) {
             e.enclosedAnimals = Slots(*set, path.Member("enclosedAnimals"));
@@ -496,11 +557,10 @@ private:
         if (!elements) {
             return slots;
         }
+        // A slot listed twice is one slot, as the .NET set takes it.
         for (const auto& v :
              PrimitiveArray(*elements, PrimitiveType::Int32, path.Member("Elements")).elements) {
-            if (!slots.insert(v.AsPrimitive().AsInt32()).second) {
-                Fail(path, "slot " + std::to_string(v.AsPrimitive().AsInt32()) + " is listed twice");
-            }
+            slots.insert(v.AsPrimitive().AsInt32());
         }
         return slots;
     }
@@ -508,44 +568,6 @@ private:
     const Graph& graph;
     std::array<const ClassInfo*, RoleCount> accepted{};
 };
-
-void ValidateEnclosure(const sEnclosureData& e, const Path& path) {
-    if (!IsAnimalKind(static_cast<std::int32_t>(e.animalKind))) {
-        Fail(path.Member("animalKind"), "species number " +
-                                            std::to_string(static_cast<std::int32_t>(e.animalKind)) +
-                                            " is not an AnimalKind (0-13)");
-    }
-    if (e.maxNumAnimals < 1 || e.maxNumAnimals > MaxSlotsPerEnclosure) {
-        Fail(path.Member("maxNumAnimals"), "capacity " + std::to_string(e.maxNumAnimals) + " is outside 1-" +
-                                               std::to_string(MaxSlotsPerEnclosure));
-    }
-    // Longer arrays are kept as stored, up to the bound on capacities: play only ever looks at the
-    // slots below the capacity.
-    const auto capacity = static_cast<std::size_t>(e.maxNumAnimals);
-    const auto checkLength = [&](std::string_view member, std::size_t length) {
-        if (length < capacity) {
-            Fail(path.Member(member), "only " + std::to_string(length) + " elements for a capacity of " +
-                                          std::to_string(capacity));
-        }
-        if (length > static_cast<std::size_t>(MaxSlotsPerEnclosure)) {
-            Fail(path.Member(member), std::to_string(length) + " elements, more than the " +
-                                          std::to_string(MaxSlotsPerEnclosure) + " an enclosure may hold");
-        }
-    };
-    if (e.animalLifeExpiration) {
-        checkLength("animalLifeExpiration", e.animalLifeExpiration->size());
-    }
-    if (e.deadAnimalTrackSent) {
-        checkLength("deadAnimalTrackSent", e.deadAnimalTrackSent->size());
-    }
-    for (const auto slot : e.enclosedAnimals) {
-        if (slot < 0 || slot >= e.maxNumAnimals) {
-            Fail(path.Member("enclosedAnimals"), "slot " + std::to_string(slot) + " is outside 0-" +
-                                                     std::to_string(e.maxNumAnimals - 1) + " (capacity " +
-                                                     std::to_string(e.maxNumAnimals) + ")");
-        }
-    }
-}
 
 // The member types of the snapshot's own classes, for streams whose class records carry none
 // (FormatterTypeStyle.TypesWhenNeeded): the same as the writer records, matched by type name.
@@ -609,26 +631,20 @@ sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
 }
 
 void ValidateSnapshot(const sGameData& data) {
-    std::array<bool, AnimalKindCount> seen{};
+    std::set<std::int32_t> seen;
     const Path root;
     const Path enclosures = root.Member("enclosures");
     for (std::size_t i = 0; i < data.enclosures.size(); ++i) {
         const auto& [kind, enclosure] = data.enclosures[i];
         const Path path = enclosures.Index(i);
         const auto number = static_cast<std::int32_t>(kind);
-        if (!IsAnimalKind(number)) {
-            Fail(path.Member("key"),
-                 "species number " + std::to_string(number) + " is not an AnimalKind (0-13)");
+        // As the .NET dictionary refuses a key added twice.
+        if (!seen.insert(number).second) {
+            Fail(path.Member("key"), AnimalKindText(kind) + " has a second entry");
         }
-        if (seen[static_cast<std::size_t>(number)]) {
-            Fail(path.Member("key"), std::string(AnimalKindName(kind)) + " has a second entry");
-        }
-        seen[static_cast<std::size_t>(number)] = true;
-        const Path value = path.Member("value");
-        ValidateEnclosure(enclosure, value);
-        if (enclosure.animalKind != kind) {
-            Fail(value.Member("animalKind"), std::string(AnimalKindName(enclosure.animalKind)) +
-                                                 " in the entry of " + std::string(AnimalKindName(kind)));
+        if (IsAnimalKind(number) && enclosure.animalKind != kind) {
+            Fail(path.Member("value").Member("animalKind"),
+                 AnimalKindText(enclosure.animalKind) + " in the entry of " + AnimalKindText(kind));
         }
     }
 }

@@ -28,7 +28,7 @@ Json DateJson(DateTime t) {
 Json EnclosureJson(const sEnclosureData& e) {
     Json j = Json::MakeObject();
     j.Set("animalIndex", e.animalIndex);
-    j.Set("animalKind", std::string(AnimalKindName(e.animalKind)));
+    j.Set("animalKind", AnimalKindText(e.animalKind));
     Json slots;
     if (!e.enclosedAnimalsAbsent) {
         slots = Json::MakeArray();
@@ -111,11 +111,22 @@ bool Bool(const Json& j, const std::string& path) {
 
 AnimalKind Kind(const Json& j, const std::string& path) {
     Expect(j, Json::Type::String, path);
-    const auto kind = ParseAnimalKind(j.AsString());
-    if (!kind) {
-        Fail(path, "\"" + j.AsString() + "\" is not an AnimalKind");
+    const std::string& text = j.AsString();
+    if (const auto kind = ParseAnimalKind(text)) {
+        return *kind;
     }
-    return *kind;
+    // A number that is no species, written as the dump writes it.
+    const std::size_t digits = text.starts_with('-') ? 1 : 0;
+    if (text.size() > digits && text.size() <= digits + 10 &&
+        std::all_of(text.begin() + static_cast<long>(digits), text.end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        const long long number = std::stoll(text);
+        if (number >= std::numeric_limits<std::int32_t>::min() &&
+            number <= std::numeric_limits<std::int32_t>::max() && std::to_string(number) == text) {
+            return static_cast<AnimalKind>(number);
+        }
+    }
+    Fail(path, "\"" + text + "\" is not an AnimalKind");
 }
 
 DateTime Date(const Json& j, const std::string& path) {
@@ -195,7 +206,7 @@ Json ToDumpJson(const sGameData& data) {
     Json entries = Json::MakeArray();
     for (const auto& [kind, enclosure] : data.enclosures) {
         Json entry = Json::MakeObject();
-        entry.Set("key", std::string(AnimalKindName(kind)));
+        entry.Set("key", AnimalKindText(kind));
         entry.Set("value", EnclosureJson(enclosure));
         entries.Push(std::move(entry));
     }

@@ -118,6 +118,25 @@ TEST_F(SaveTool, CheckSaysWhyTheGameWouldStartANewGame) {
                   "SerializationHeader (0)\n");
 }
 
+TEST_F(SaveTool, CheckNamesWhatTheGameLoadsOtherwiseThanStored) {
+    sGameData data = DecodeSave(nrbf::test::ReadFile(FixturePath("mid-game.bin")));
+    data.enclosures.emplace_back(static_cast<AnimalKind>(14), data.enclosures[3].second);
+    data.enclosures.back().second.animalKind = static_cast<AnimalKind>(14);
+    data.enclosures[0].second.maxNumAnimals = 2; // Zebra, three animals
+    data.enclosures[1].second.maxNumAnimals = 5; // Tiger
+    data.enclosures[1].second.enclosedAnimals = {0, 4};
+    data.enclosures[1].second.animalLifeExpiration->resize(5);
+    const fs::path file = folder / "gsf.bin";
+    engine::WriteFileAtomically(file, std::span<const std::uint8_t>(EncodeSave(data)));
+    const ToolRun checked = Tool({"check", file.string()});
+    EXPECT_EQ(checked.code, 0);
+    EXPECT_EQ(checked.out, "ok\n"
+                           "  the Zebra enclosure was saved with 2 places: it loads with 3\n"
+                           "  the Tiger enclosure was saved with 5 places: it loads with 3\n"
+                           "  the Tiger enclosure's animals in slots 0, 4 load in slots 0, 1\n"
+                           "  the entry for 14 is of no enclosure of the game's layout: it is ignored\n");
+}
+
 TEST_F(SaveTool, RefusesBadInputAndUsage) {
     const fs::path file = folder / "gsf.bin";
     const ToolRun badJson = Tool({"write", file.string()}, "{\n  \"waitingReward\": tru\n}");

@@ -1,9 +1,11 @@
 #include "state/EnclosureData.h"
 
 #include "state/StateFixture.h"
+#include "state/sEnclosureData.h"
 
 #include <cmath>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -188,6 +190,151 @@ TEST_F(EnclosureDataTest, AverageHealthSumsThePositiveRoundedHealthOfEverySlotOv
     single.AddAnimal();
     EXPECT_FLOAT_EQ(single.AvgHealth(), 3.0F);
     EXPECT_FALSE(std::isfinite(EnclosureData(AnimalKind::Zebra, 3).AvgHealth()));
+}
+
+// A stored enclosure as another version of the game may have left it, loaded into the layout's
+// three-slot Tiger enclosure: the capacity rule keeps every animal with its own life and flag.
+struct StoredCapacity {
+    const char* name;
+    int capacity;
+    std::set<std::int32_t> slots;
+    // Hours of life left per stored slot; empty for an absent array.
+    std::vector<int> hours;
+    std::vector<bool> flags;
+    // Loaded: the capacity, the occupied slots, hours of life left and flags per slot.
+    int loadedCapacity;
+    std::set<std::int32_t> loadedSlots;
+    std::vector<int> loadedHours;
+    std::vector<bool> loadedFlags;
+    bool full;
+    // Deaths reported at load.
+    int deaths;
+};
+
+void PrintTo(const StoredCapacity& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredCapacityTest : public EnclosureDataTest, public ::testing::WithParamInterface<StoredCapacity> {};
+
+TEST_P(StoredCapacityTest, LoadsEveryStoredAnimalIntoAPlayableEnclosure) {
+    const StoredCapacity& c = GetParam();
+    zoo::sEnclosureData entry;
+    entry.animalIndex = 13;
+    entry.animalKind = AnimalKind::Tiger;
+    entry.maxNumAnimals = c.capacity;
+    entry.enclosedAnimals = c.slots;
+    if (!c.hours.empty()) {
+        entry.animalLifeExpiration.emplace();
+        for (const int h : c.hours) {
+            entry.animalLifeExpiration->push_back(Now().AddHours(h));
+        }
+    }
+    if (!c.flags.empty()) {
+        entry.deadAnimalTrackSent = c.flags;
+    }
+    clock.Advance(TimeSpan::FromHours(1)); // the game is loaded an hour after the save
+    enclosure.Load(entry);
+
+    EXPECT_EQ(enclosure.MaxNumAnimals(), c.loadedCapacity);
+    EXPECT_EQ(enclosure.EnclosedAnimals(), c.loadedSlots);
+    EXPECT_EQ(enclosure.IsFull(), c.full);
+    ASSERT_GE(enclosure.AnimalLifeExpiration().size(), static_cast<std::size_t>(c.loadedCapacity));
+    ASSERT_GE(enclosure.DeadAnimalTrackSent().size(), static_cast<std::size_t>(c.loadedCapacity));
+    for (int slot = 0; slot < c.loadedCapacity; ++slot) {
+        const auto i = static_cast<std::size_t>(slot);
+        EXPECT_FLOAT_EQ(enclosure.GetAnimalHealth(slot), static_cast<float>(c.loadedHours.at(i)) * Slice)
+            << "slot " << slot;
+        EXPECT_EQ(enclosure.DeadAnimalTrackSent()[i], c.loadedFlags.at(i)) << "slot " << slot;
+    }
+    EXPECT_EQ(analytics.DesignIds().size(), static_cast<std::size_t>(c.deaths));
+
+    // Play goes on: the free slots take animals until it is full, and nothing breaks.
+    while (!enclosure.IsFull()) {
+        enclosure.AddAnimal();
+    }
+    EXPECT_EQ(enclosure.NumAnimals(), c.loadedCapacity);
+    for (int slot = 0; slot < enclosure.NumAnimals(); ++slot) {
+        enclosure.FillUpAnimalHealth(slot);
+    }
+    EXPECT_FLOAT_EQ(enclosure.AvgHealth(), 1.0F);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, StoredCapacityTest,
+    ::testing::Values(
+        // Saved full at 2: one more animal fills it; the new slot is a new enclosure's.
+        StoredCapacity{"CapacityTwo",
+                       2,
+                       {0, 1},
+                       {5, 10},
+                       {false, false},
+                       3,
+                       {0, 1},
+                       {4, 9, 24},
+                       {false, false, false},
+                       false,
+                       0},
+        StoredCapacity{"CapacityFiveHoldingFive",
+                       5,
+                       {0, 1, 2, 3, 4},
+                       {5, 6, 7, 8, -2},
+                       {false, false, false, false, true},
+                       5,
+                       {0, 1, 2, 3, 4},
+                       {4, 5, 6, 7, -3},
+                       {false, false, false, false, true},
+                       true,
+                       0},
+        // Slot 4 is past the three places: the animals move down, the dead one with its reported flag.
+        StoredCapacity{"CapacityFiveHoldingTwo",
+                       5,
+                       {0, 4},
+                       {5, 6, 7, 8, -2},
+                       {false, false, false, false, true},
+                       3,
+                       {0, 1},
+                       {4, -3, 24},
+                       {false, true, false},
+                       false,
+                       0},
+        StoredCapacity{"CapacityZero", 0, {}, {}, {}, 3, {}, {23, 23, 23}, {false, false, false}, false, 0},
+        // A negative slot has no stored life: its animal starts at a full one.
+        StoredCapacity{"NegativeSlot",
+                       3,
+                       {-1, 1},
+                       {5, 6, 7},
+                       {false, false, false},
+                       3,
+                       {0, 1},
+                       {24, 5, 24},
+                       {false, false, false},
+                       false,
+                       0},
+        // Short arrays: the occupied slot past them has a full life; the dead one is reported once.
+        StoredCapacity{"ShortArrays",
+                       3,
+                       {0, 1, 2},
+                       {-4, 6},
+                       {false},
+                       3,
+                       {0, 1, 2},
+                       {-5, 5, 24},
+                       {true, false, false},
+                       true,
+                       1}),
+    [](const ::testing::TestParamInfo<StoredCapacity>& info) { return std::string(info.param.name); });
+
+TEST_F(EnclosureDataTest, AnEnclosureOfMoreAnimalsThanAnyGameIsRefusedUntouched) {
+    zoo::sEnclosureData entry;
+    entry.animalKind = AnimalKind::Tiger;
+    entry.maxNumAnimals = 100;
+    for (int slot = 0; slot < 65; ++slot) {
+        entry.enclosedAnimals.insert(slot);
+    }
+    EXPECT_THROW(enclosure.Load(entry), std::invalid_argument);
+    EXPECT_EQ(enclosure.MaxNumAnimals(), 3);
+    EXPECT_TRUE(enclosure.IsEmpty());
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // Replays the fuzz target's corpus (fuzz/corpus/: the seeds and any inputs added from fuzzing
-// runs) through the load path: each input loads or gives a typed error, never a crash.
+// runs) through the load path: each input loads into a game or gives a typed error, never a crash.
 #include "nrbf/Reader.h"
 #include "nrbf/StreamBuilder.h"
 #include "nrbf/Writer.h"
+#include "state/EnclosureData.h"
+#include "state/GameData.h"
+#include "state/IslandData.h"
 #include "state/SaveCodec.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace zoo {
 namespace {
@@ -29,7 +33,22 @@ TEST(FuzzCorpus, EveryInputLoadsOrGivesATypedError) {
             // a typed error is a pass
         }
         try {
-            DecodeSave(bytes);
+            const sGameData snapshot = DecodeSave(bytes);
+            // And what decodes loads into a game by the capacity rule, or is refused by name.
+            GameData game;
+            try {
+                game.Load(snapshot);
+                for (const auto& island : game.Islands()) {
+                    for (const auto& enclosure : island->Enclosures()) {
+                        EXPECT_GE(enclosure->MaxNumAnimals(), enclosure->NumAnimals());
+                        for (int slot = 0; slot < enclosure->MaxNumAnimals(); ++slot) {
+                            enclosure->GetAnimalHealth(slot);
+                        }
+                    }
+                }
+            } catch (const std::invalid_argument&) {
+                // refused with its reason
+            }
         } catch (const SaveFormatError&) {
             // likewise
         }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace zoo {
@@ -172,11 +174,44 @@ void RenameLibraries(Graph& g) {
     }
 }
 
+// A copy of entry `from` under another species number, key and value alike, added last.
+void AddEntry(Graph& g, std::size_t from, std::int32_t number) {
+    ClassObject key = Key(g, from);
+    SetValue(key, "value__", Primitive::Int32(number));
+    ClassObject value = Enclosure(g, from);
+    ClassObject kind = Kind(g, from);
+    SetValue(kind, "value__", Primitive::Int32(number));
+    SetValue(value, "animalKind", g.Add(std::move(kind)));
+    ClassObject pair = Pair(g, from);
+    SetValue(pair, "key", g.Add(std::move(key)));
+    SetValue(pair, "value", g.Add(std::move(value)));
+    const nrbf::ObjectId added = g.Add(std::move(pair));
+    Pairs(g).elements.emplace_back(added);
+}
+
+const sEnclosureData& Entry(const sGameData& data, std::int32_t number) {
+    for (const auto& [kind, enclosure] : data.enclosures) {
+        if (static_cast<std::int32_t>(kind) == number) {
+            return enclosure;
+        }
+    }
+    throw std::out_of_range("no entry for species number " + std::to_string(number));
+}
+
+const sEnclosureData& Entry(const sGameData& data, AnimalKind kind) {
+    return Entry(data, static_cast<std::int32_t>(kind));
+}
+
+using nrbf::PrimitiveType;
+using nrbf::TypeInfo;
+
 struct Edit {
     const char* name;
     const char* fixture;
     std::function<void(Graph&)> apply;
     const char* error; // nullptr: the edited stream must still load
+    // For a stream that loads: what .NET reads from it.
+    std::function<void(const sGameData&)> check = nullptr;
 };
 
 void PrintTo(const Edit& edit, std::ostream* os) {
@@ -185,34 +220,9 @@ void PrintTo(const Edit& edit, std::ostream* os) {
 
 std::vector<Edit> Edits() {
     return {
-        {"species number 14", "new-game",
-         [](Graph& g) { SetValue(Key(g, 2), "value__", Primitive::Int32(14)); },
-         "enclosures[2].key: species number 14 is not an AnimalKind (0-13)"},
-        {"negative species number", "new-game",
+        {"key that is not its entry's species", "new-game",
          [](Graph& g) { SetValue(Kind(g, 0), "value__", Primitive::Int32(-1)); },
-         "enclosures[0].value.animalKind: species number -1"},
-        {"slot index beyond the capacity", "mid-game",
-         [](Graph& g) { MemberArray(g, Set(g, 0), "Elements").elements[2] = Primitive::Int32(5); },
-         "enclosures[0].value.enclosedAnimals: slot 5 is outside 0-2 (capacity 3)"},
-        {"slot listed twice", "mid-game",
-         [](Graph& g) { MemberArray(g, Set(g, 0), "Elements").elements[2] = Primitive::Int32(0); },
-         "enclosures[0].value.enclosedAnimals: slot 0 is listed twice"},
-        {"absurd capacity", "new-game",
-         [](Graph& g) { SetValue(Enclosure(g, 1), "maxNumAnimals", Primitive::Int32(1000000)); },
-         "enclosures[1].value.maxNumAnimals: capacity 1000000 is outside 1-64"},
-        {"zero capacity", "new-game",
-         [](Graph& g) { SetValue(Enclosure(g, 1), "maxNumAnimals", Primitive::Int32(0)); },
-         "capacity 0 is outside 1-64"},
-        {"absurd array length", "new-game",
-         [](Graph& g) {
-             auto& times = MemberArray(g, Enclosure(g, 3), "animalLifeExpiration").elements;
-             const nrbf::Value first = times.front();
-             times.resize(100000, first);
-         },
-         "enclosures[3].value.animalLifeExpiration: 100000 elements, more than the 64 an enclosure may hold"},
-        {"flags shorter than the capacity", "new-game",
-         [](Graph& g) { MemberArray(g, Enclosure(g, 0), "deadAnimalTrackSent").elements.pop_back(); },
-         "enclosures[0].value.deadAnimalTrackSent: only 2 elements for a capacity of 3"},
+         "enclosures[0].value.animalKind: -1 in the entry of Zebra"},
         {"flags of the wrong element type", "new-game",
          [](Graph& g) {
              SetValue(Enclosure(g, 0), "deadAnimalTrackSent", IntArray(g, {0, 0, 0}));
@@ -223,30 +233,55 @@ std::vector<Edit> Edits() {
          "the save file's root is a sGameDataV2, not an sGameData"},
         {"enclosure of another type", "new-game", [](Graph& g) { Rename(Enclosure(g, 0), "SEnclosureData"); },
          "enclosures[0].value: expected an sEnclosureData, found a SEnclosureData"},
+        // .NET sets an Int32 field only from the kinds that widen to it.
         {"member of another primitive type", "new-game",
          [](Graph& g) {
-             Retype(Root(g), "remainingBoxes", nrbf::TypeInfo::Primitive(nrbf::PrimitiveType::Int64),
+             Retype(Root(g), "remainingBoxes", TypeInfo::Primitive(PrimitiveType::Int64),
                     Primitive::Int64(25));
          },
          "remainingBoxes: member type Primitive Int64, expected Primitive Int32"},
+        {"an UInt32 in an Int32 member", "new-game",
+         [](Graph& g) {
+             Retype(Root(g), "foodCount", TypeInfo::Primitive(PrimitiveType::UInt32), Primitive::UInt32(3));
+         },
+         "foodCount: member type Primitive UInt32, expected Primitive Int32"},
+        {"a boxed Int64 in an Object member", "new-game",
+         [](Graph& g) { Retype(Root(g), "foodCount", TypeInfo::Object(), Primitive::Int64(3)); },
+         "foodCount: a boxed Int64 3 cannot be read as Int32"},
+        {"a string in an Object member", "new-game",
+         [](Graph& g) {
+             Retype(Root(g), "tutorialStep", TypeInfo::Object(), g.Add(nrbf::StringObject{"8"}));
+         },
+         "tutorialStep: expected a boxed Int32, found a string"},
+        {"a key boxed as an Int64", "new-game",
+         [](Graph& g) { Retype(Pair(g, 0), "key", TypeInfo::Object(), Primitive::Int64(0)); },
+         "enclosures[0].key: a boxed Int64 0 cannot be read as an AnimalKind"},
+        {"an Int16 in a Boolean member", "new-game",
+         [](Graph& g) {
+             Retype(Root(g), "waitingReward", TypeInfo::Primitive(PrimitiveType::Int16), Primitive::Int16(1));
+         },
+         "waitingReward: member type Primitive Int16, expected Primitive Boolean"},
         {"unknown member of a key/value pair", "new-game",
          [](Graph& g) {
              auto& e = Pair(g, 0);
              EditInfo(e, [](nrbf::ClassInfo& info) {
-                 info.members.push_back({"extra", nrbf::TypeInfo::Primitive(nrbf::PrimitiveType::Int32)});
+                 info.members.push_back({"extra", TypeInfo::Primitive(PrimitiveType::Int32)});
              });
              e.values.emplace_back(Primitive::Int32(1));
          },
          "enclosures[0].extra: an unknown member of System.Collections.Generic.KeyValuePair"},
-        {"key that is not its entry's species", "new-game",
-         [](Graph& g) { SetValue(Kind(g, 0), "value__", Primitive::Int32(13)); },
-         "enclosures[0].value.animalKind: Tiger in the entry of Zebra"},
         {"species with two entries", "new-game",
          [](Graph& g) {
              SetValue(Key(g, 1), "value__", Primitive::Int32(0));
              SetValue(Kind(g, 1), "value__", Primitive::Int32(0));
          },
          "enclosures[1].key: Zebra has a second entry"},
+        {"an unknown species with two entries", "new-game",
+         [](Graph& g) {
+             AddEntry(g, 3, 14);
+             AddEntry(g, 4, 14);
+         },
+         "enclosures[14].key: 14 has a second entry"},
         {"dictionary of other types", "new-game",
          [](Graph& g) {
              Rename(Dictionary(g),
@@ -262,7 +297,7 @@ std::vector<Edit> Edits() {
          "enclosures.KeyValuePairs: expected an array of key/value pairs, found a System.Collections"},
         {"a null entry", "new-game", [](Graph& g) { Pairs(g).elements[4] = nrbf::Value(); },
          "enclosures[4]: expected a key/value pair, found null"},
-        // What the game tolerates.
+        // What .NET reads into the game's types: the snapshot holds what it holds.
         {"entries in another order", "mid-game", [](Graph& g) { std::ranges::reverse(Pairs(g).elements); },
          nullptr},
         {"other library names", "mid-game", RenameLibraries, nullptr},
@@ -276,18 +311,110 @@ std::vector<Edit> Edits() {
              Drop(Root(g), "foodCount");
          },
          nullptr},
+        {"species numbers the game does not know among known ones", "mid-game",
+         [](Graph& g) {
+             AddEntry(g, 0, 14);
+             AddEntry(g, 2, -3);
+         },
+         nullptr,
+         [](const sGameData& d) {
+             ASSERT_EQ(d.enclosures.size(), 15u);
+             EXPECT_EQ(Entry(d, 14).enclosedAnimals, (std::set<std::int32_t>{0, 1, 2}));
+             EXPECT_EQ(static_cast<std::int32_t>(Entry(d, -3).animalKind), -3);
+             EXPECT_EQ(Entry(d, AnimalKind::Hippo).enclosedAnimals, (std::set<std::int32_t>{0, 1}));
+         }},
+        {"an Int16 and a Byte in Int32 members", "mid-game",
+         [](Graph& g) {
+             Retype(Root(g), "remainingBoxes", TypeInfo::Primitive(PrimitiveType::Int16),
+                    Primitive::Int16(-300));
+             Retype(Root(g), "foodCount", TypeInfo::Primitive(PrimitiveType::Byte), Primitive::Byte(200));
+             Retype(Enclosure(g, 1), "maxNumAnimals", TypeInfo::Primitive(PrimitiveType::SByte),
+                    Primitive::SByte(-2));
+             Retype(Key(g, 2), "value__", TypeInfo::Primitive(PrimitiveType::UInt16), Primitive::UInt16(3));
+         },
+         nullptr,
+         [](const sGameData& d) {
+             EXPECT_EQ(d.remainingBoxes, -300);
+             EXPECT_EQ(d.foodCount, 200);
+             EXPECT_EQ(Entry(d, AnimalKind::Tiger).maxNumAnimals, -2);
+             EXPECT_EQ(d.enclosures[2].first, AnimalKind::Hippo);
+         }},
+        {"boxed values in Object members", "mid-game",
+         [](Graph& g) {
+             Retype(Root(g), "currentIslandId", TypeInfo::Object(), Primitive::Int32(1));
+             Retype(Root(g), "tutorialStep", TypeInfo::Object(), Primitive::Int16(7));
+             Retype(Root(g), "waitingReward", TypeInfo::Object(), Primitive::Boolean(false));
+             Retype(Root(g), "fillUpTime", TypeInfo::Object(), Primitive::DateTime(1234));
+             Retype(Root(g), "foodCount", TypeInfo::Object(), nrbf::Value());
+             Retype(Kind(g, 1), "value__", TypeInfo::Object(), Primitive::Int32(13));
+             Retype(Pair(g, 2), "key", TypeInfo::Object(), Primitive::Int16(3));
+             Retype(Enclosure(g, 2), "animalKind", TypeInfo::Object(), Primitive::Int32(3));
+         },
+         nullptr,
+         [](const sGameData& d) {
+             EXPECT_EQ(d.currentIslandId, 1);
+             EXPECT_EQ(d.tutorialStep, 7);
+             EXPECT_FALSE(d.waitingReward);
+             EXPECT_EQ(d.fillUpTime.Ticks(), 1234);
+             EXPECT_EQ(d.foodCount, 0) << "a null member leaves the default";
+             EXPECT_EQ(Entry(d, AnimalKind::Tiger).animalKind, AnimalKind::Tiger);
+             EXPECT_EQ(d.enclosures[2].first, AnimalKind::Hippo) << "a key boxed as its number";
+             EXPECT_EQ(Entry(d, AnimalKind::Hippo).animalKind, AnimalKind::Hippo);
+             EXPECT_EQ(d.remainingBoxes, 17);
+         }},
+        // Capacities, slots and arrays are the loader's to settle: read as stored.
+        {"capacities other than the layout's", "mid-game",
+         [](Graph& g) {
+             SetValue(Enclosure(g, 0), "maxNumAnimals", Primitive::Int32(2));
+             SetValue(Enclosure(g, 1), "maxNumAnimals", Primitive::Int32(1000000));
+             SetValue(Enclosure(g, 2), "maxNumAnimals", Primitive::Int32(0));
+         },
+         nullptr,
+         [](const sGameData& d) {
+             EXPECT_EQ(Entry(d, AnimalKind::Zebra).maxNumAnimals, 2);
+             EXPECT_EQ(Entry(d, AnimalKind::Tiger).maxNumAnimals, 1000000);
+             EXPECT_EQ(Entry(d, AnimalKind::Hippo).maxNumAnimals, 0);
+         }},
+        {"slots past the capacity or listed twice", "mid-game",
+         [](Graph& g) {
+             MemberArray(g, Set(g, 0), "Elements").elements[2] = Primitive::Int32(5);
+             MemberArray(g, Set(g, 2), "Elements").elements[1] = Primitive::Int32(0);
+         },
+         nullptr,
+         [](const sGameData& d) {
+             EXPECT_EQ(Entry(d, AnimalKind::Zebra).enclosedAnimals, (std::set<std::int32_t>{0, 1, 5}));
+             EXPECT_EQ(Entry(d, AnimalKind::Hippo).enclosedAnimals, (std::set<std::int32_t>{0}));
+         }},
+        {"arrays longer or shorter than the capacity", "new-game",
+         [](Graph& g) {
+             auto& times = MemberArray(g, Enclosure(g, 3), "animalLifeExpiration").elements;
+             const nrbf::Value first = times.front();
+             times.resize(100000, first);
+             MemberArray(g, Enclosure(g, 0), "deadAnimalTrackSent").elements.pop_back();
+         },
+         nullptr,
+         [](const sGameData& d) {
+             EXPECT_EQ(Entry(d, AnimalKind::Elephant).animalLifeExpiration->size(), 100000u);
+             EXPECT_EQ(Entry(d, AnimalKind::Zebra).deadAnimalTrackSent->size(), 2u);
+         }},
     };
 }
 
 class SaveCheck : public testing::TestWithParam<Edit> {};
 
-TEST_P(SaveCheck, RejectsWhatTheGameCannotLoad) {
+TEST_P(SaveCheck, ReadsWhatDotNetReadsAndRefusesTheRest) {
     const Edit& edit = GetParam();
     Graph graph = nrbf::ReadGraph(ReadFile(FixturePath(std::string(edit.fixture) + ".bin")));
     edit.apply(graph);
     const auto bytes = nrbf::WriteGraph(graph);
     if (!edit.error) {
-        EXPECT_NO_THROW(DecodeSave(bytes));
+        sGameData data;
+        ASSERT_NO_THROW(data = DecodeSave(bytes));
+        if (edit.check) {
+            edit.check(data);
+        }
+        // What was read is written back as the game's own types and reads the same.
+        EXPECT_EQ(ToDumpJson(DecodeSave(EncodeSave(data))), ToDumpJson(data));
         return;
     }
     try {

@@ -295,16 +295,16 @@ const UnreadableCase UnreadableCases[] = {
          });
      },
      "no entry for the Hippo enclosure"},
-    {"CapacityOfAnotherLayout",
+    {"MoreAnimalsThanAnyGame",
      [] {
          return Snapshot([](sGameData& s) {
              sEnclosureData& tiger = zoo::testing::StateFixture::Entry(s, AnimalKind::Tiger);
-             tiger.maxNumAnimals = 4;
-             tiger.animalLifeExpiration->push_back(tiger.animalLifeExpiration->back());
-             tiger.deadAnimalTrackSent->push_back(false);
+             for (int slot = 0; slot < 65; ++slot) {
+                 tiger.enclosedAnimals.insert(slot);
+             }
          });
      },
-     "Tiger enclosure has 4 slots where the layout has 3"},
+     "Tiger enclosure holds 65 animals"},
     {"NegativeIsland", [] { return Snapshot([](sGameData& s) { s.currentIslandId = -1; }); },
      "currentIslandId -1"},
     {"StockBeyondCounting", [] { return Snapshot([](sGameData& s) { s.remainingBoxes = 2'000'000'000; }); },
@@ -364,7 +364,7 @@ TEST_F(SaveFileTest, ARejectedSnapshotChangesNothingAndReportsNoDeath) {
     sGameData snapshot(fresh);
     Occupy(snapshot, AnimalKind::Zebra, {0});
     snapshot.remainingBoxes = 10;
-    Entry(snapshot, AnimalKind::Turtle).maxNumAnimals = 2; // the last enclosure of the layout is bad
+    Entry(snapshot, AnimalKind::Turtle).animalKind = AnimalKind::Tiger; // the last of the layout is bad
 
     GameData game;
 
