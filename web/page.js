@@ -126,9 +126,7 @@ Module.canvas = document.getElementById("game");
                 reject(error);
                 return;
             }
-            transaction.onerror = function (event) {
-                event.preventDefault();
-            };
+            // A request's error event is left to abort the transaction, so that nothing lands in part.
             transaction.onabort = function () {
                 reject(transaction.error || new Error("the browser aborted the write"));
             };

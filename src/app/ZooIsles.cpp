@@ -466,6 +466,11 @@ int main(int argc, char** argv) {
         return options.headless ? RunHeadless(game, options) : RunWindow(game, options);
     } catch (const engine::FolderInUse& e) {
         std::cerr << "zoo-isles: the game is already running on this data folder: " << e.what() << "\n";
+        if (!options.headless) {
+            // Started from a menu, the player sees no terminal. Without a display this shows nothing.
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zoo Isles",
+                                     "Zoo Isles is already running: switch to its window.", nullptr);
+        }
         return AlreadyRunning;
     } catch (const zoo::ContentError& e) {
         std::cerr << "zoo-isles: bad scene content: " << e.what() << "\n";

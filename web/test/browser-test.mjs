@@ -418,10 +418,16 @@ async function oneTabAtATime(browser, server) {
   });
 }
 
-// A write to IndexedDB refused twice, as a put that throws and as a transaction the browser aborts
-// (the way a full quota shows): told once in the banner, retried until it lands.
+// A write to IndexedDB refused twice, as a put that throws, as a transaction the browser aborts (the
+// way a full quota shows) and as a failed request: told once in the banner, retried until it lands.
 async function writesRefusedAreToldAndRetried(browser, server) {
-  for (const [how, refusal] of [["a put that throws a QuotaExceededError", "throw"], ["an aborted transaction", "abort"]]) {
+  const refusals = [
+    ["a put that throws a QuotaExceededError", "throw"],
+    ["an aborted transaction", "abort"],
+    // An add over a record already stored fails its request: the error event must abort the write.
+    ["a request's error event", "error"],
+  ];
+  for (const [how, refusal] of refusals) {
     await step(`an IndexedDB write refused by ${how} is told once and retried until it lands`, async () => {
       const context = await browser.createBrowserContext();
       try {
@@ -435,6 +441,7 @@ async function writesRefusedAreToldAndRetried(browser, server) {
             if (window.zooRefusals > 0) {
               window.zooRefusals -= 1;
               if (refusal === "throw") throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+              if (refusal === "error") return this.add(args[0], "/data/zoo-isles/gsf.bin");
               const request = put.apply(this, args);
               this.transaction.abort();
               return request;
