@@ -193,11 +193,53 @@ Module.canvas = document.getElementById("game");
         }
     }
 
-    // Writes what changed in the folder since the last write that landed. One write at a time; a
-    // request during one runs once it is done; while a write fails, the retry's timer runs the next.
+    // Writes what changed in the folder since the last write that landed, in one transaction. It is
+    // made at once (no wait once the database is open), so a write asked for later lands after it.
+    async function writeChanges() {
+        if (!db) {
+            db = await openDatabase();
+        }
+        const FS = Module.FS;
+        const files = folderFiles();
+        const changed = [];
+        for (const entry of files) {
+            const path = entry[0];
+            const stat = FS.stat(path);
+            const mark = { node: entry[1], time: stat.mtime.getTime(), size: stat.size };
+            const last = stored.get(path);
+            if (!last || last.node !== mark.node || last.time !== mark.time || last.size !== mark.size) {
+                changed.push([path, mark]);
+            }
+        }
+        const removed = [...stored.keys()].filter(function (path) { return !files.has(path); });
+        if (!changed.length && !removed.length) {
+            return;
+        }
+        await transact("readwrite", function (store) {
+            for (const entry of changed) {
+                const path = entry[0];
+                const stat = FS.stat(path);
+                store.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+            }
+            for (const path of removed) {
+                store.delete(path);
+            }
+        });
+        changed.forEach(function (entry) { stored.set(entry[0], entry[1]); });
+        removed.forEach(function (path) { stored.delete(path); });
+    }
+
+    // One write at a time; a request during one runs once it is done, and while writes fail the
+    // retry's timer runs the next. Leaving the page (`now`) writes at once, beside one under way.
     async function flush(now) {
         if (memoryOnly || !ready) {
             settleWaiting();
+            return;
+        }
+        if (now && flushing) {
+            writeChanges().catch(function (error) {
+                console.warn("Zoo Isles: the browser did not keep the last progress:", error);
+            });
             return;
         }
         if (flushing || (retryTimer && !now)) {
@@ -209,37 +251,7 @@ Module.canvas = document.getElementById("game");
         flushing = true;
         again = false;
         try {
-            if (!db) {
-                db = await openDatabase();
-            }
-            const FS = Module.FS;
-            const files = folderFiles();
-            const changed = [];
-            for (const entry of files) {
-                const path = entry[0];
-                const node = entry[1];
-                const stat = FS.stat(path);
-                const mark = { node: node, time: stat.mtime.getTime(), size: stat.size };
-                const last = stored.get(path);
-                if (!last || last.node !== mark.node || last.time !== mark.time || last.size !== mark.size) {
-                    changed.push([path, mark]);
-                }
-            }
-            const removed = [...stored.keys()].filter(function (path) { return !files.has(path); });
-            if (changed.length || removed.length) {
-                await transact("readwrite", function (store) {
-                    for (const entry of changed) {
-                        const path = entry[0];
-                        const stat = FS.stat(path);
-                        store.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
-                    }
-                    for (const path of removed) {
-                        store.delete(path);
-                    }
-                });
-                changed.forEach(function (entry) { stored.set(entry[0], entry[1]); });
-                removed.forEach(function (path) { stored.delete(path); });
-            }
+            await writeChanges();
             flushing = false;
             landed();
         } catch (error) {
