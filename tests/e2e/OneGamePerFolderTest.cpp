@@ -99,6 +99,16 @@ TEST(OneGamePerFolder, ASecondGameExitsWithItsCodeTouchingNothingUntilTheFirstIs
     // The first game plays on in real time; frozen once it holds the folder, so that whatever
     // changes in the folder from then on is the second game's doing.
     const pid_t first = Start({"--headless", "--data-dir", folder.string()}, scratch / "first.txt");
+    // It plays until it is stopped: a failed check must not leave it running.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{first};
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!HoldsAFlock(first)) {
         int status = 0;
@@ -131,6 +141,7 @@ TEST(OneGamePerFolder, ASecondGameExitsWithItsCodeTouchingNothingUntilTheFirstIs
     ::kill(first, SIGKILL);
     ::kill(first, SIGCONT);
     EXPECT_EQ(Wait(first), 128 + SIGKILL);
+    reaper.pid = -1;
     EXPECT_EQ(Wait(Start({"--data-dir", folder.string(), "--script", played.string()}, errors)), 0)
         << Read(errors);
     fs::remove_all(scratch);
