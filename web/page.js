@@ -1,6 +1,7 @@
 // The page's side of the game, run before the program starts (linked in as its pre-js): the data
-// folder in IndexedDB, the notice while loading or when the game cannot run, and the hook tests
-// use to find the controls and read the game's values, as scripted play does on the desktop.
+// folder in IndexedDB and the one tab that plays on it, the notice while loading or when the game
+// cannot run, and the hook tests use to find the controls and read the game's values, as scripted
+// play does on the desktop.
 
 Module.canvas = document.getElementById("game");
 
@@ -21,58 +22,336 @@ Module.canvas = document.getElementById("game");
         bannerTimer = setTimeout(function () { banner.hidden = true; }, 8000);
     }
 
-    // The data folder lives in IndexedDB: filled from it before the game starts, written back after
-    // every save. One write at a time; a request during one runs once it is done.
+    // The data folder lives in IndexedDB, one record a file keyed by its path ({timestamp, mode,
+    // contents}, in the database named after the mount point, as earlier pages kept it). The page
+    // owns the whole path: it fills the folder before the game starts and writes back what changed
+    // after every save; every failure is caught, told once in the banner and retried with backoff.
+    const Database = "/data";
+    const Files = "FILE_DATA";
+    const DatabaseVersion = 21;
+    // An open that never answers leaves the game in memory after this long.
+    const OpenLimitMs = 5000;
+    const RetryFirstMs = 1000;
+    const RetryLastMs = 30000;
+    // One tab at a time plays on the folder; a second one waits for the first to close.
+    const FolderLock = "zoo-isles-data-folder";
+
+    let db = null;
+    // Memory only: no IndexedDB, or its progress could not be read (writing would put this game
+    // over it); nothing is written for the rest of the session.
+    let memoryOnly = false;
+    // The folder was filled from IndexedDB: from then on it is this page's to write.
+    let ready = false;
+    // What IndexedDB holds as far as this page knows: path -> the node, time and size written.
+    const stored = new Map();
     let flushing = false;
     let again = false;
     let waiting = [];
-    let storageFailed = false;
-    function flush() {
-        if (!window.indexedDB) {
+    let retryTimer = null;
+    let retryMs = RetryFirstMs;
+    let failing = false;
+
+    function openDatabase() {
+        return new Promise(function (resolve, reject) {
+            let settled = false;
+            const limit = setTimeout(function () {
+                settled = true;
+                reject(new Error("IndexedDB did not answer within " + OpenLimitMs / 1000 + " s"));
+            }, OpenLimitMs);
+            function settle(error, opened) {
+                if (settled) {
+                    // Too late: the game went on without it.
+                    if (opened) {
+                        opened.close();
+                    }
+                    return;
+                }
+                settled = true;
+                clearTimeout(limit);
+                error ? reject(error) : resolve(opened);
+            }
+            let request;
+            try {
+                request = window.indexedDB.open(Database, DatabaseVersion);
+            } catch (error) {
+                settle(error);
+                return;
+            }
+            request.onupgradeneeded = function () {
+                const files = request.result.objectStoreNames.contains(Files)
+                    ? request.transaction.objectStore(Files)
+                    : request.result.createObjectStore(Files);
+                if (!files.indexNames.contains("timestamp")) {
+                    files.createIndex("timestamp", "timestamp", { unique: false });
+                }
+            };
+            request.onsuccess = function () {
+                const opened = request.result;
+                // Another page asks for a newer layout: let it, and open again when next needed.
+                opened.onversionchange = function () {
+                    opened.close();
+                    if (db === opened) {
+                        db = null;
+                    }
+                };
+                opened.onclose = function () {
+                    if (db === opened) {
+                        db = null;
+                    }
+                };
+                settle(null, opened);
+            };
+            request.onerror = function (event) {
+                event.preventDefault();
+                settle(request.error || new Error("IndexedDB refused to open"));
+            };
+        });
+    }
+
+    // Resolves when the transaction lands; rejects with why it did not (an error event, an abort, a
+    // throw while it was being filled).
+    function transact(mode, fill) {
+        return new Promise(function (resolve, reject) {
+            let transaction;
+            try {
+                transaction = db.transaction(Files, mode);
+                const result = fill(transaction.objectStore(Files));
+                transaction.oncomplete = function () { resolve(result); };
+            } catch (error) {
+                try {
+                    transaction && transaction.abort();
+                } catch (ignored) {
+                    // Already finished or aborted.
+                }
+                reject(error);
+                return;
+            }
+            // A request's error event is left to abort the transaction, so that nothing lands in part.
+            transaction.onabort = function () {
+                reject(transaction.error || new Error("the browser aborted the write"));
+            };
+        });
+    }
+
+    function folderFiles() {
+        const FS = Module.FS;
+        const found = new Map();
+        (function walk(folder) {
+            for (const name of FS.readdir(folder)) {
+                if (name === "." || name === "..") {
+                    continue;
+                }
+                const path = folder + "/" + name;
+                const node = FS.lookupPath(path).node;
+                if (FS.isDir(node.mode)) {
+                    walk(path);
+                } else if (FS.isFile(node.mode)) {
+                    found.set(path, node);
+                }
+            }
+        })("/data");
+        return found;
+    }
+
+    function fillFolder(records) {
+        const FS = Module.FS;
+        for (const entry of records) {
+            const path = entry[0];
+            const record = entry[1];
+            if (!record || !record.contents || !FS.isFile(record.mode)) {
+                continue;
+            }
+            FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+            FS.writeFile(path, record.contents);
+            const node = FS.lookupPath(path).node;
+            stored.set(path, { node: node, time: FS.stat(path).mtime.getTime(), size: record.contents.length });
+        }
+    }
+
+    function fail(error) {
+        console.warn("Zoo Isles: the browser did not keep the progress:", error);
+        if (!failing) {
+            failing = true;
+            tell("This browser could not keep your progress (its storage may be full). The game keeps trying.");
+        }
+        if (error && (error.name === "InvalidStateError" || !db)) {
+            db = null;
+        }
+        clearTimeout(retryTimer);
+        retryTimer = setTimeout(function () {
+            retryTimer = null;
+            flush();
+        }, retryMs);
+        retryMs = Math.min(RetryLastMs, retryMs * 2);
+    }
+
+    function landed() {
+        retryMs = RetryFirstMs;
+        if (failing) {
+            failing = false;
+            tell("Your progress is kept again.");
+        }
+    }
+
+    // Writes what changed in the folder since the last write that landed, in one transaction. It is
+    // made at once (no wait once the database is open), so a write asked for later lands after it.
+    async function writeChanges() {
+        if (!db) {
+            db = await openDatabase();
+        }
+        const FS = Module.FS;
+        const files = folderFiles();
+        const changed = [];
+        for (const entry of files) {
+            const path = entry[0];
+            const stat = FS.stat(path);
+            const mark = { node: entry[1], time: stat.mtime.getTime(), size: stat.size };
+            const last = stored.get(path);
+            if (!last || last.node !== mark.node || last.time !== mark.time || last.size !== mark.size) {
+                changed.push([path, mark]);
+            }
+        }
+        const removed = [...stored.keys()].filter(function (path) { return !files.has(path); });
+        if (!changed.length && !removed.length) {
             return;
         }
-        if (flushing) {
+        await transact("readwrite", function (store) {
+            for (const entry of changed) {
+                const path = entry[0];
+                const stat = FS.stat(path);
+                store.put({ timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) }, path);
+            }
+            for (const path of removed) {
+                store.delete(path);
+            }
+        });
+        changed.forEach(function (entry) { stored.set(entry[0], entry[1]); });
+        removed.forEach(function (path) { stored.delete(path); });
+    }
+
+    // One write at a time; a request during one runs once it is done, and while writes fail the
+    // retry's timer runs the next. Leaving the page (`now`) writes at once, beside one under way.
+    async function flush(now) {
+        if (memoryOnly || !ready) {
+            settleWaiting();
+            return;
+        }
+        if (now && flushing) {
+            writeChanges().catch(function (error) {
+                console.warn("Zoo Isles: the browser did not keep the last progress:", error);
+            });
+            return;
+        }
+        if (flushing || (retryTimer && !now)) {
             again = true;
             return;
         }
+        clearTimeout(retryTimer);
+        retryTimer = null;
         flushing = true;
-        Module.FS.syncfs(false, function (error) {
+        again = false;
+        try {
+            await writeChanges();
             flushing = false;
-            if (error && !storageFailed) {
-                storageFailed = true;
-                console.warn("Zoo Isles: the browser did not keep the progress:", error);
-                tell("This browser is not keeping your progress (its storage is off or full).");
+            landed();
+        } catch (error) {
+            flushing = false;
+            again = false;
+            fail(error);
+            return;
+        }
+        if (again) {
+            flush();
+            return;
+        }
+        settleWaiting();
+    }
+
+    function settleWaiting() {
+        const done = waiting;
+        waiting = [];
+        done.forEach(function (resolve) { resolve(); });
+    }
+
+    function playFromMemory(text) {
+        memoryOnly = true;
+        tell(text);
+    }
+
+    // Fills the folder from IndexedDB, then lets the program start.
+    async function load() {
+        if (!window.indexedDB) {
+            playFromMemory("This browser does not let the game keep your progress: it starts anew each time.");
+            return;
+        }
+        try {
+            db = await openDatabase();
+        } catch (error) {
+            console.warn("Zoo Isles: the browser's storage did not open:", error);
+            playFromMemory(/did not answer/.test(error.message)
+                ? "This browser's storage did not answer: the game plays from memory and keeps nothing this time."
+                : "This browser does not let the game keep your progress: it starts anew each time.");
+            return;
+        }
+        try {
+            const records = await transact("readonly", function (store) {
+                const keys = store.getAllKeys();
+                const values = store.getAll();
+                return { keys: keys, values: values };
+            });
+            fillFolder(records.keys.result.map(function (key, i) { return [String(key), records.values.result[i]]; }));
+            ready = true;
+        } catch (error) {
+            console.warn("Zoo Isles: the saved progress could not be read:", error);
+            playFromMemory("Your saved progress could not be read from this browser's storage: the game plays from memory and keeps nothing this time.");
+        }
+    }
+
+    // Runs `then` once this tab is the one that plays on the folder: at once, or when the tab that
+    // has it closes. A browser without Web Locks plays at once, as before.
+    function holdTheFolder(then) {
+        if (!navigator.locks) {
+            then();
+            return;
+        }
+        const forever = new Promise(function () {});
+        let went = false;
+        function go() {
+            if (!went) {
+                went = true;
+                then();
             }
-            if (again) {
-                again = false;
-                flush();
-                return;
+        }
+        // A page whose locks are refused (an opaque origin) plays as one without them.
+        function refused(error) {
+            console.warn("Zoo Isles: no lock on the data folder:", error);
+            go();
+        }
+        navigator.locks.request(FolderLock, { ifAvailable: true }, function (lock) {
+            if (lock) {
+                go();
+                return forever;
             }
-            const done = waiting;
-            waiting = [];
-            done.forEach(function (resolve) { resolve(); });
-        });
+            notice.hidden = true;
+            banner.textContent = "Zoo Isles is open in another tab. It goes on here once that tab is closed.";
+            banner.hidden = false;
+            clearTimeout(bannerTimer);
+            navigator.locks.request(FolderLock, function () {
+                tell("The other tab was closed: the game goes on here.");
+                notice.hidden = false;
+                go();
+                return forever;
+            }).catch(refused);
+            return undefined;
+        }).catch(refused);
     }
 
     Module.preRun = Module.preRun || [];
     Module.preRun.push(function () {
-        const FS = Module.FS;
-        FS.mkdir("/data");
-        if (!window.indexedDB) {
-            // The game plays from memory alone.
-            storageFailed = true;
-            tell("This browser does not let the game keep your progress: it starts anew each time.");
-            return;
-        }
-        FS.mount(FS.filesystems.IDBFS, {}, "/data");
+        Module.FS.mkdir("/data");
         Module.addRunDependency("zoo-data");
-        FS.syncfs(true, function (error) {
-            if (error) {
-                storageFailed = true;
-                console.warn("Zoo Isles: the saved progress could not be read:", error);
-                tell("This browser does not let the game keep your progress: it starts anew each time.");
-            }
-            Module.removeRunDependency("zoo-data");
+        holdTheFolder(function () {
+            load().finally(function () { Module.removeRunDependency("zoo-data"); });
         });
     });
 
@@ -84,7 +363,7 @@ Module.canvas = document.getElementById("game");
 
     let firstFrameAt;
     const firstFrame = new Promise(function (resolve) { firstFrameAt = resolve; });
-    Module.zooFlush = flush;
+    Module.zooFlush = function () { flush(); };
     Module.zooFirstFrame = function () {
         notice.hidden = true;
         firstFrameAt(performance.now());
@@ -93,7 +372,8 @@ Module.canvas = document.getElementById("game");
         say("Zoo Isles cannot run here. " + message, true);
         console.error("Zoo Isles: " + message);
     };
-    window.addEventListener("pagehide", flush);
+    // The last chance to write: now, whatever the retry's timer says.
+    window.addEventListener("pagehide", function () { flush(true); });
     // The program could not start or stopped (a browser without the WebAssembly features it needs,
     // a download cut short): the player is told instead of seeing "Loading" for ever.
     Module.onAbort = function (what) {
@@ -189,8 +469,11 @@ Module.canvas = document.getElementById("game");
                 await new Promise(function (resolve) { requestAnimationFrame(resolve); });
             }
         },
+        // Resolves once what the folder holds is in IndexedDB (at once when the game keeps nothing).
         flushed: function () {
-            return flushing ? new Promise(function (resolve) { waiting.push(resolve); }) : Promise.resolve();
+            const promise = new Promise(function (resolve) { waiting.push(resolve); });
+            flush();
+            return promise;
         },
     };
 })();

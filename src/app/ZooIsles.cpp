@@ -2,6 +2,7 @@
 
 #include "audio/SdlAudio.h"
 #include "engine/Application.h"
+#include "engine/FolderLock.h"
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -46,8 +47,12 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
   --help              show this text
   --version           show the version
 
-Bad content in the game's content folder exits with code 3.
+Bad content in the game's content folder exits with code 3. A second game on a data folder
+that a game already plays on exits with code 4, touching nothing.
 )";
+
+// The data folder is another running game's.
+constexpr int AlreadyRunning = 4;
 
 struct Options {
     std::filesystem::path dataDir;
@@ -459,6 +464,14 @@ int main(int argc, char** argv) {
         session.seed = options.seed;
         zoo::GameSession game(session);
         return options.headless ? RunHeadless(game, options) : RunWindow(game, options);
+    } catch (const engine::FolderInUse& e) {
+        std::cerr << "zoo-isles: the game is already running on this data folder: " << e.what() << "\n";
+        if (!options.headless) {
+            // Started from a menu, the player sees no terminal. Without a display this shows nothing.
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zoo Isles",
+                                     "Zoo Isles is already running: switch to its window.", nullptr);
+        }
+        return AlreadyRunning;
     } catch (const zoo::ContentError& e) {
         std::cerr << "zoo-isles: bad scene content: " << e.what() << "\n";
         return 3;

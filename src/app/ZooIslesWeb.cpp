@@ -1,6 +1,6 @@
 // zoo-isles in a browser: the game on a WebGL canvas, a finger from touch or the mouse, the data
-// folder in the browser's IndexedDB. The page (web/index.html, web/page.js) mounts that folder and
-// fills it from IndexedDB before this runs, and flushes it back when told.
+// folder in the browser's IndexedDB. The page (web/index.html, web/page.js) fills that folder from
+// IndexedDB before this runs, once this tab is the one that plays, and writes it back when told.
 
 #include "audio/WebAudio.h"
 #include "engine/Application.h"
@@ -51,7 +51,7 @@ EM_JS(void, TellDataFolder, (const char* folder), { Module.zooDataFolder = UTF8T
 EM_JS(int, OpenedForScriptedPlay, (),
       { return new URLSearchParams(location.search).has("scripted") ? 1 : 0; });
 
-// Mounted by the page on IndexedDB.
+// Filled by the page from IndexedDB.
 constexpr const char* DataFolder = "/data/zoo-isles";
 
 void FlushWhenWritten(const std::filesystem::path&) {
@@ -447,6 +447,8 @@ int main() {
         // Reminders wait in notifications.json, as on a desktop without a notifier.
         options.desktopNotifier = std::string();
         options.logToStderr = true;
+        // The page lets one tab at a time play on the folder.
+        options.lockDataFolder = false;
         options.headless = OpenedForScriptedPlay() != 0;
         const CanvasSize size = MeasureCanvas();
         options.width = size.width;

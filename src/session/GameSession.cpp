@@ -2,6 +2,7 @@
 
 #include "engine/AddressOpener.h"
 #include "engine/Application.h"
+#include "engine/FolderLock.h"
 #include "engine/Format.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -40,6 +41,17 @@ GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
     settings.ProductFolder = "zoo-isles";
     settings.DataFolder = options.dataFolder;
     application = std::make_unique<engine::Application>(std::move(settings));
+    // Before the log or anything else is written: a second game on the folder leaves it as it was.
+    if (options.lockDataFolder) {
+        try {
+            folderLock = std::make_unique<engine::FolderLock>(application->DataFolder() / LockFileName);
+        } catch (const engine::FolderInUse&) {
+            if (clock && &engine::Clock::Current() == clock.get()) {
+                engine::Clock::SetCurrent(nullptr);
+            }
+            throw;
+        }
+    }
     if (options.headless) {
         application->SetAddressOpener(engine::AddressOpener::Logging());
     }
@@ -48,6 +60,9 @@ GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
     } catch (const std::runtime_error& refused) {
         // The developer log is not worth a game: play on, logging where the other sinks go.
         engine::Log::Warning(std::string(refused.what()) + "; playing on without the log file");
+    }
+    if (folderLock && !folderLock->IsHeld()) {
+        engine::Log::Warning(folderLock->Problem() + "; playing on without the lock");
     }
     platform::AnalyticsService::SetDataFolder(application->DataFolder());
     if (options.seed) {

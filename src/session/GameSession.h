@@ -15,7 +15,8 @@
 
 namespace engine {
 class Application;
-}
+class FolderLock;
+} // namespace engine
 namespace platform {
 class AdMediation;
 class DeveloperConsole;
@@ -39,6 +40,9 @@ struct SessionOptions {
     std::function<void(engine::Scene&)> beforeWake;
     // See SceneServices.
     std::optional<std::string> desktopNotifier;
+    // One game per data folder: the session holds zoo-isles.lock in it. The page holds its own lock
+    // (one tab at a time) and leaves this off.
+    bool lockDataFolder = true;
 };
 
 // One run of the game: the platform services, the scene built from content and the data folder,
@@ -46,6 +50,10 @@ struct SessionOptions {
 // builds a new one from the data folder, as a relaunch would.
 class GameSession {
 public:
+    // The lock file in the data folder, held while a session plays on it.
+    static constexpr const char* LockFileName = "zoo-isles.lock";
+
+    // Throws engine::FolderInUse, having written nothing, when another game plays on the folder.
     explicit GameSession(SessionOptions options);
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -92,6 +100,8 @@ private:
     void MakeServices();
 
     SessionOptions options;
+    // Let go last, once everything the session writes is written.
+    std::unique_ptr<engine::FolderLock> folderLock;
     std::unique_ptr<engine::SettableClock> clock;
     std::unique_ptr<engine::Application> application;
     std::unique_ptr<platform::AdMediation> ads;

@@ -340,6 +340,168 @@ async function drawsWhatTheWindowDraws(browser, server, options) {
   }
 }
 
+// The lines of scripted play that pass the intro and claim the first zebra.
+const claimTheFirstZebra = [
+  "seed 1", "clock 2026-12-20T10:00:00Z", "wait 3", "tap next", "wait 3", "tap next", "wait 2", "tap box",
+  "wait 3", "tap claim", "wait 3", "expect animals Zebra 1",
+].join("\n");
+
+async function playLines(page, lines) {
+  const failed = await page.evaluate((lines) => window.zooIsles.play(lines).then(() => "", (error) => error.message), lines);
+  if (failed) throw new Error(`scripted play failed: ${failed}`);
+}
+
+function bannerText(page) {
+  return page.$eval("#banner", (element) => (element.hidden ? "" : element.textContent));
+}
+
+// A file of the data folder as IndexedDB holds it (its bytes as text), or null.
+function storedFile(page, name) {
+  return page.evaluate(
+    (name) =>
+      new Promise((resolve, reject) => {
+        const opening = indexedDB.open("/data");
+        opening.onerror = () => reject(new Error("the page's database does not open"));
+        opening.onsuccess = () => {
+          const read = opening.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(`/data/zoo-isles/${name}`);
+          read.onsuccess = () => {
+            opening.result.close();
+            resolve(read.result ? Array.from(read.result.contents).join(",") : null);
+          };
+          read.onerror = () => reject(new Error("the page's database cannot be read"));
+        };
+      }),
+    name,
+  );
+}
+
+// Two tabs on one origin: the second writes nothing while the first plays, says why, and goes on
+// from the first's progress once the first is closed.
+async function oneTabAtATime(browser, server) {
+  await step("a second tab takes no writes and says the game is open in another tab; it goes on when the first closes", async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const first = await context.newPage();
+      first.on("pageerror", (error) => faults.push(`a page error in the first tab: ${error.message}`));
+      await first.setViewport(landscape);
+      await first.goto(`${server.url}?scripted`, { waitUntil: "load" });
+      await first.waitForFunction(() => window.zooIsles, { timeout: 20_000 });
+      await playLines(first, claimTheFirstZebra);
+      await withLimit(first.evaluate(() => window.zooIsles.flushed()), 10, "the first tab's flushed() did not resolve within 10 s");
+      const kept = await storedFile(first, "gsf.bin");
+      if (!kept) throw new Error("the first tab stored no gsf.bin");
+
+      const second = await context.newPage();
+      second.on("pageerror", (error) => faults.push(`a page error in the second tab: ${error.message}`));
+      await second.setViewport(landscape);
+      await second.goto(server.url, { waitUntil: "load" });
+      await poll("the second tab never said that the game is open in another tab", 10, async () => {
+        const banner = await bannerText(second);
+        return { ok: /open in another tab/.test(banner), why: `the banner says "${banner}"` };
+      });
+      // Its flushes, on a save's request and on leaving, reach nothing.
+      await second.evaluate(async () => {
+        Module.zooFlush();
+        window.dispatchEvent(new Event("pagehide"));
+        await window.zooIsles.flushed();
+      });
+      if ((await storedFile(second, "gsf.bin")) !== kept) throw new Error("the second tab wrote over the first's save");
+      if (await second.evaluate(() => window.zooIsles.playing())) throw new Error("the second tab plays beside the first");
+      await expectQuery(first, ["animals", "Zebra"], "1");
+
+      await first.close();
+      await waitForStart(second);
+      await expectQuery(second, ["animals", "Zebra"], "1");
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// A write to IndexedDB refused twice, as a put that throws, as a transaction the browser aborts (the
+// way a full quota shows) and as a failed request: told once in the banner, retried until it lands.
+async function writesRefusedAreToldAndRetried(browser, server) {
+  const refusals = [
+    ["a put that throws a QuotaExceededError", "throw"],
+    ["an aborted transaction", "abort"],
+    // An add over a record already stored fails its request: the error event must abort the write.
+    ["a request's error event", "error"],
+  ];
+  for (const [how, refusal] of refusals) {
+    await step(`an IndexedDB write refused by ${how} is told once and retried until it lands`, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        page.on("pageerror", (error) => faults.push(`a page error with refused writes: ${error.message}`));
+        await page.setViewport(landscape);
+        await page.evaluateOnNewDocument((refusal) => {
+          window.zooRefusals = 0;
+          const put = IDBObjectStore.prototype.put;
+          IDBObjectStore.prototype.put = function (...args) {
+            if (window.zooRefusals > 0) {
+              window.zooRefusals -= 1;
+              if (refusal === "throw") throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+              if (refusal === "error") return this.add(args[0], "/data/zoo-isles/gsf.bin");
+              const request = put.apply(this, args);
+              this.transaction.abort();
+              return request;
+            }
+            return put.apply(this, args);
+          };
+          window.zooBanners = [];
+          document.addEventListener("DOMContentLoaded", () => {
+            const banner = document.getElementById("banner");
+            new MutationObserver(() => window.zooBanners.push(banner.textContent)).observe(banner, { childList: true });
+          });
+        }, refusal);
+        await page.goto(`${server.url}?scripted`, { waitUntil: "load" });
+        await page.waitForFunction(() => window.zooIsles, { timeout: 20_000 });
+        await playLines(page, "seed 1\nclock 2026-12-20T10:00:00Z\nwait 3");
+        await withLimit(page.evaluate(() => window.zooIsles.flushed()), 10, "flushed() did not resolve within 10 s");
+
+        await page.evaluate(() => (window.zooRefusals = 2));
+        await playLines(page, "tap next\nwait 3\ntap next\nwait 2");
+        await withLimit(page.evaluate(() => window.zooIsles.flushed()), 20, "the refused write never landed within 20 s");
+        const { left, banners, inFolder } = await page.evaluate(() => ({
+          left: window.zooRefusals,
+          banners: window.zooBanners,
+          inFolder: Array.from(Module.FS.readFile(`${Module.zooDataFolder}/gsf.bin`)).join(","),
+        }));
+        if (left !== 0) throw new Error(`${2 - left} of the 2 refusals were met: the write was not retried`);
+        const told = banners.filter((text) => /keeps trying/.test(text));
+        if (told.length !== 1) throw new Error(`the refusal was told ${told.length} times (the banner said ${JSON.stringify(banners)})`);
+        if (!banners.some((text) => /kept again/.test(text))) throw new Error(`the banner never said the progress is kept again: ${JSON.stringify(banners)}`);
+        if ((await storedFile(page, "gsf.bin")) !== inFolder) throw new Error("IndexedDB's gsf.bin is not the game's");
+      } finally {
+        await context.close();
+      }
+    });
+  }
+}
+
+// An indexedDB.open that never answers: the page gives up on it after a few seconds.
+async function playsFromMemoryBesideAMuteIndexedDB(browser, server) {
+  await step("an IndexedDB that never answers: the game plays from memory within seconds, and says so", async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const mute = await context.newPage();
+      mute.on("pageerror", (error) => faults.push(`a page error with a mute IndexedDB: ${error.message}`));
+      await mute.setViewport(landscape);
+      await mute.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = () => new EventTarget();
+      });
+      await mute.goto(server.url, { waitUntil: "load" });
+      await waitForStart(mute);
+      await expectQuery(mute, ["boxes"], "30");
+      const banner = await bannerText(mute);
+      if (!/did not answer/.test(banner) || !/memory/.test(banner)) throw new Error(`the page says "${banner}"`);
+      await withLimit(mute.evaluate(() => window.zooIsles.flushed()), 5, "flushed() waits for storage the page gave up on");
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 async function run(options, cleanup) {
   const server = await startServer(options.page);
   cleanup.push(server.stop);
@@ -505,7 +667,9 @@ async function run(options, cleanup) {
     return result.value;
   });
   await step("a browser without IndexedDB still plays, and says the progress is not kept", async () => {
-    const bare = await page.browser().newPage();
+    // A context of its own: beside the first page it would be a second tab, waiting for that one.
+    const context = await browser.createBrowserContext();
+    const bare = await context.newPage();
     try {
       bare.on("pageerror", (error) => faults.push(`a page error without IndexedDB: ${error.message}`));
       await bare.setViewport(landscape);
@@ -516,10 +680,13 @@ async function run(options, cleanup) {
       const banner = await bare.$eval("#banner", (element) => (element.hidden ? "" : element.textContent));
       if (!/progress/.test(banner)) throw new Error(`the page says "${banner}"`);
     } finally {
-      await bare.close();
+      await context.close();
       await page.bringToFront();
     }
   });
+  await oneTabAtATime(browser, server);
+  await writesRefusedAreToldAndRetried(browser, server);
+  await playsFromMemoryBesideAMuteIndexedDB(browser, server);
   fs.mkdirSync(options.out, { recursive: true });
   await step("the page draws what the desktop program draws (one scripted frame)", () =>
     drawsWhatTheWindowDraws(browser, server, options),
