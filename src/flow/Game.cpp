@@ -407,7 +407,10 @@ void Game::Update() {
         return;
     }
     data->UpdateEnclosures();
-    if (data->FillUpTime() < engine::Clock::Now()) {
+    const bool refilledAlready = data->RemainingBoxes() >= data->MaxBoxes() && fullStockRefilledFor &&
+                                 *fullStockRefilledFor == data->FillUpTime();
+    if (data->FillUpTime() < engine::Clock::Now() && !refilledAlready) {
+        fullStockRefilledFor = data->FillUpTime();
         data->FillUp();
         NotificationsManager::SetTimeForFreeBoxes(data->FillUpTime());
     }
