@@ -561,7 +561,7 @@ void Game::OnNoVideoAvailable(const std::string& playsource) {
 }
 
 void Game::OnLinkOpened() {
-    Data().SetRewardOnTime(engine::Clock::Now().AddMinutes(waitTimeToReward));
+    Data().SetRewardOnTime(engine::Clock::Now().AddUpToLast(engine::TimeSpan::FromMinutes(waitTimeToReward)));
     Save();
 }
 
