@@ -3,7 +3,7 @@
 //   node web/serve.mjs [--port N] [--root DIR]
 // Port 0 takes any free port; the address is printed either way. Node's standard library only, so a
 // player needs nothing but Node to run the page.
-import { createReadStream, promises as fs } from "node:fs";
+import { promises as fs } from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -125,9 +125,26 @@ async function handle(root, request, response) {
     response.writeHead(200, { ...headers, "Content-Encoding": "gzip", "Content-Length": body.length });
     return response.end(request.method === "HEAD" ? undefined : body);
   }
+  // Opened before the answer starts: a file that can be seen but not read (its permissions, a
+  // special file) is this request's 500, not the server's end.
+  let opened;
+  try {
+    opened = await fs.open(file, "r");
+  } catch (error) {
+    console.error(`serve: ${request.url}: ${error.message}`);
+    return reply(500, "this file cannot be read");
+  }
   response.writeHead(200, { ...headers, "Content-Length": stat.size });
-  if (request.method === "HEAD") return response.end();
-  createReadStream(file).pipe(response);
+  if (request.method === "HEAD") {
+    await opened.close();
+    return response.end();
+  }
+  const stream = opened.createReadStream();
+  stream.on("error", (error) => {
+    console.error(`serve: ${request.url}: ${error.message}`);
+    response.destroy();
+  });
+  stream.pipe(response);
 }
 
 const options = parseArguments(process.argv.slice(2));

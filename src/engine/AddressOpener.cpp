@@ -89,6 +89,47 @@ AddressOpener::~AddressOpener() {
     Reap(false);
 }
 
+namespace {
+
+bool IsHostLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// A host name of dot-separated labels (letters, digits, inner hyphens), with an optional port: no
+// user part, which would show one site's name while opening another.
+std::string CheckHost(std::string_view authority) {
+    const std::string_view quoted = authority.substr(0, 40);
+    const std::size_t colon = authority.find(':');
+    const std::string_view host = authority.substr(0, colon);
+    if (colon != std::string_view::npos) {
+        const std::string_view port = authority.substr(colon + 1);
+        const bool digits = !port.empty() && port.size() <= 5 &&
+                            port.find_first_not_of("0123456789") == std::string_view::npos;
+        if (!digits || std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535) {
+            return "\"" + std::string(quoted) + "\" has no port number after its colon";
+        }
+    }
+    if (host.empty() || host.size() > 253) {
+        return "the address has no host name";
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = host.find('.', start);
+        const std::string_view label = host.substr(start, dot - start);
+        const bool valid = !label.empty() && label.size() <= 63 && label.front() != '-' &&
+                           label.back() != '-' && std::all_of(label.begin(), label.end(), IsHostLetter);
+        if (!valid) {
+            return "\"" + std::string(quoted) + "\" is not a host name";
+        }
+        if (dot == std::string_view::npos) {
+            return {};
+        }
+        start = dot + 1;
+    }
+}
+
+} // namespace
+
 std::string AddressOpener::Check(std::string_view address) {
     if (address.empty()) {
         return "the address is empty";
@@ -113,7 +154,7 @@ std::string AddressOpener::Check(std::string_view address) {
     if (address.size() == schemeLength || address[schemeLength] == '/') {
         return "the address has no host";
     }
-    return {};
+    return CheckHost(address.substr(schemeLength, address.find_first_of("/?#", schemeLength) - schemeLength));
 }
 
 bool AddressOpener::Open(std::string_view address) {

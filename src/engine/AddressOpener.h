@@ -42,7 +42,9 @@ public:
     // program that cannot be started gives false and a warning naming the address and the reason.
     bool Open(std::string_view address);
 
-    // Why the address would be rejected, or an empty string when it is acceptable.
+    // Why the address would be rejected, or an empty string when it is acceptable: an http(s) address
+    // without control bytes whose host is a host name (labels of letters, digits and inner
+    // hyphens, an optional port; no user part).
     static std::string Check(std::string_view address);
 
     AddressOpenerMode Mode() const { return mode; }

@@ -294,6 +294,53 @@ void AppendWhole(int fd, const std::filesystem::path& path, std::string_view tex
     Fail(path, "appending", error);
 }
 
+bool RotateAppendedFile(const std::filesystem::path& path, std::size_t incoming, std::uintmax_t limit) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size == 0 || size + incoming <= limit) {
+        return false;
+    }
+    const std::filesystem::path older = path.string() + ".1";
+    if (size <= 2 * limit) {
+        if (::rename(path.c_str(), older.c_str()) != 0) {
+            Fail(path, "rotating", errno);
+        }
+        return true;
+    }
+    // Reading only the tail keeps a huge file from taking the memory this bound is for.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0) {
+        Fail(path, "rotating", errno);
+    }
+    std::string tail(static_cast<std::size_t>(limit), '\0');
+    std::size_t have = 0;
+    while (have < tail.size()) {
+        const ssize_t n = ::pread(fd.Get(), tail.data() + have, tail.size() - have,
+                                  static_cast<off_t>(size - limit + have));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            Fail(path, "rotating", errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        have += static_cast<std::size_t>(n);
+    }
+    tail.resize(have);
+    const std::size_t firstBreak = tail.find('\n');
+    tail.erase(0, firstBreak == std::string::npos ? tail.size() : firstBreak + 1);
+    WriteFileAtomically(older, std::string_view(tail));
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        Fail(path, "rotating", errno);
+    }
+    return true;
+}
+
 void EnsurePrivateFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) {

@@ -72,6 +72,17 @@ int OpenForAppend(const std::filesystem::path& path);
 // length the file had, so the next line never extends half a line. Throws FileWriteError.
 void AppendWhole(int fd, const std::filesystem::path& path, std::string_view text);
 
+// The size an appended file (the developer log, the analytics) may reach before it is rotated.
+inline constexpr std::uintmax_t AppendedFileLimit = 1U << 20U;
+
+// Before appending `incoming` bytes: when they would take the regular file at `path` past `limit`,
+// it becomes `<path>.1` (replacing the older one) and the next open starts a new file. A file far
+// past the limit, left from before files were bounded, keeps only its newest whole lines up to the
+// limit. Returns whether it rotated; a missing or odd file is left to the open to refuse. Throws
+// FileWriteError.
+bool RotateAppendedFile(const std::filesystem::path& path, std::size_t incoming,
+                        std::uintmax_t limit = AppendedFileLimit);
+
 // What a file that is not a regular file is, in words ("a FIFO", "a directory"...).
 std::string FileKindName(const std::filesystem::path& path);
 

@@ -276,6 +276,14 @@ TimeSpan RoundedMilliseconds(double value, double millisecondsPerUnit, const cha
 
 } // namespace
 
+DateTime DateTime::AddUpToLast(TimeSpan span) const {
+    if (span.Ticks() > MaxTicks - ticks) {
+        DateTime last(MaxTicks, kind);
+        return last;
+    }
+    return Add(span);
+}
+
 DateTime DateTime::AddHours(double hours) const {
     return Add(RoundedMilliseconds(hours, 3'600'000.0, "AddHours"));
 }

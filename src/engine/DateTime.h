@@ -64,6 +64,9 @@ public:
     DateTime AddMinutes(double minutes) const;
     DateTime AddSeconds(double seconds) const;
     DateTime AddDays(double days) const;
+    // Add, with a result past the calendar's end taken as its last moment: the game's timers started
+    // on a clock near 9999-12-31 end there instead of failing.
+    DateTime AddUpToLast(TimeSpan span) const;
 
     // ISO 8601 with milliseconds, e.g. 2026-12-20T10:00:00.000Z (the Z only for kind Utc).
     std::string ToIsoString() const;

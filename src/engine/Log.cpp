@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +65,29 @@ void WriteToStderr(LogLevel level, std::string_view text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+// The log stays open between lines, so a rotation reopens it under its name.
+void RotateWhenFull(FileSink& file, std::size_t incoming) {
+    struct stat info {};
+    if (file.Fd >= 0 && ::fstat(file.Fd, &info) == 0 &&
+        static_cast<std::uintmax_t>(info.st_size) + incoming <= AppendedFileLimit) {
+        return;
+    }
+    if (file.Fd >= 0) {
+        bool rotated = false;
+        try {
+            rotated = RotateAppendedFile(file.Path, incoming);
+        } catch (const FileWriteError&) {
+            // A log that cannot rotate keeps its lines in the open file rather than losing them.
+        }
+        if (!rotated) {
+            return;
+        }
+        ::close(file.Fd);
+        file.Fd = -1;
+    }
+    file.Fd = OpenForAppend(file.Path);
+}
+
 void WriteToFile(FileSink& file, LogLevel level, std::string_view text) {
     std::string line = Clock::Now().ToIsoString();
     line.push_back(' ');
@@ -78,6 +102,7 @@ void WriteToFile(FileSink& file, LogLevel level, std::string_view text) {
     }
     line.push_back('\n');
     try {
+        RotateWhenFull(file, line.size());
         AppendWhole(file.Fd, file.Path, line);
         file.ReportedFailure = false;
     } catch (const FileWriteError& e) {

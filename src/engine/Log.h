@@ -27,7 +27,8 @@ public:
     static bool StderrEnabled();
 
     // Appends "<UTC time from the Clock> <level> <text>" lines to the file, flushed one by one, line breaks
-    // inside a message written as \n. Replaces a file opened before; throws std::runtime_error naming
+    // inside a message written as \n. Past AppendedFileLimit the file becomes `<path>.1` and a new one
+    // starts, between lines. Replaces a file opened before; throws std::runtime_error naming
     // the path when it cannot be opened for appending.
     static void OpenFile(const std::filesystem::path& path);
     static void CloseFile();

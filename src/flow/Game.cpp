@@ -462,7 +462,10 @@ void Game::Update() {
         return;
     }
     data->UpdateEnclosures();
-    if (data->FillUpTime() < engine::Clock::Now()) {
+    const bool refilledAlready = data->RemainingBoxes() >= data->MaxBoxes() && fullStockRefilledFor &&
+                                 *fullStockRefilledFor == data->FillUpTime();
+    if (data->FillUpTime() < engine::Clock::Now() && !refilledAlready) {
+        fullStockRefilledFor = data->FillUpTime();
         data->FillUp();
         NotificationsManager::SetTimeForFreeBoxes(data->FillUpTime());
     }
@@ -617,7 +620,7 @@ void Game::OnNoVideoAvailable(const std::string& playsource) {
 }
 
 void Game::OnLinkOpened() {
-    Data().SetRewardOnTime(engine::Clock::Now().AddMinutes(waitTimeToReward));
+    Data().SetRewardOnTime(engine::Clock::Now().AddUpToLast(engine::TimeSpan::FromMinutes(waitTimeToReward)));
     Save();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
+#include "engine/DateTime.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/RectTransform.h"
@@ -151,6 +152,9 @@ private:
     std::map<int, engine::Ref<IslandView>> islandViewsDictionary;
     std::unique_ptr<GameData> data;
     bool showFillUpTimer = false;
+    // A full stock keeps its passed refill moment: refilled (and reported) once for that moment, not
+    // on every frame.
+    std::optional<engine::DateTime> fullStockRefilledFor;
     // The heal that a successful "heal" video performs; only the latest request is kept.
     std::function<void()> healAnimal = [] {};
     bool showFeedYourAnimals = false;

@@ -53,6 +53,7 @@ void JsonLinesAnalyticsSink::Record(const AnalyticsEvent& event) {
     const std::string line = ToJsonLine(event) + "\n";
     std::string problem;
     try {
+        engine::RotateAppendedFile(path, line.size());
         const int fd = engine::OpenForAppend(path);
         try {
             // One write with O_APPEND lands whole at the end; a part written on a full disk is cut back.

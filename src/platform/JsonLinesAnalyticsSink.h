@@ -12,7 +12,8 @@ namespace platform {
 //   {"utc":"...","kind":"error","severity":"warning","message":"..."}
 // The file is opened, appended to with a single write and closed for every event, so lines from a crash
 // are whole or missing and nothing stays open between events; a part written on a full disk is cut
-// back. Only a regular file is appended to, never through a symbolic link. A file that cannot be
+// back. Past engine::AppendedFileLimit the file is rotated to `analytics.jsonl.1`, between lines.
+// Only a regular file is appended to, never through a symbolic link. A file that cannot be
 // written costs the event and one warning in the developer log until writing works again.
 class JsonLinesAnalyticsSink final : public AnalyticsSink {
 public:

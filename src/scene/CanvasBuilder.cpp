@@ -248,6 +248,7 @@ void BuildDialogueBox(SceneAssembly& assembly, GameObject& mainCanvas) {
         .AddComponent<engine::Animator>()
         .SetController(ControllerLibrary::GuideFace());
     GameObject& dialogueText = UiLayout::Require(dialogueRoot, "Text");
+    UiLayout::RequireComponent<engine::TextLabel>(dialogueRoot, "Text");
     auto& typer = dialogueText.AddComponent<TypewriterText>();
     typer.timePerCharacter = assembly.content.dialogue.Float("secondsPerWord", 0.08f);
     auto& dialogueBox = dialogueRoot.AddComponent<OnboardingDialogContent>();
@@ -288,6 +289,8 @@ void BuildCanvases(SceneAssembly& assembly) {
     BuildHealthCanvas(assembly);
     BuildSignCanvas(assembly);
     GameObject& mainCanvas = assembly.Canvas("Main Canvas", 5);
+    // Its children are ui.json's layouts: a control looked up across them names that file.
+    UiLayout::MarkSource(mainCanvas, assembly.content.ui["layouts"]);
     BuildBoxOverlay(assembly, mainCanvas);
     BuildBoxReveal(assembly, mainCanvas);
     BuildTopBar(assembly, mainCanvas);
@@ -297,6 +300,8 @@ void BuildCanvases(SceneAssembly& assembly) {
     BuildDialogueBox(assembly, mainCanvas);
     BuildPointer(assembly, mainCanvas);
     assembly.raycasterBlocker = &assembly.Layout("RaycasterBlocker", mainCanvas);
+    // Its picture is what takes the taps it blocks.
+    UiLayout::RequireComponent<engine::Image>(*assembly.raycasterBlocker, "RaycasterBlocker");
     // The animals answer taps on them; the world's taps themselves go on to the enclosures.
     assembly.scene.CreateGameObject("AnimalTaps").AddComponent<AnimalTapView>().camera = assembly.mainCamera;
 }

@@ -111,6 +111,10 @@ float ContentNode::Float() const {
     if (!value->IsNumber() || !std::isfinite(value->AsDouble())) {
         Fail("expected a number");
     }
+    // A double past the float's range would turn into infinity in play.
+    if (std::abs(value->AsDouble()) > std::numeric_limits<float>::max()) {
+        Fail("expected a number between -3.4e38 and 3.4e38");
+    }
     return static_cast<float>(value->AsDouble());
 }
 

@@ -70,13 +70,11 @@ std::shared_ptr<const engine::VideoClip> ReadVideoClip(const ContentNode& node, 
     }
     const int width = node.Int("width", 96);
     const int height = node.Int("height", 54);
-    const float framesPerSecond = node.Float("framesPerSecond", 15.0f);
-    const float seconds = node.Float("seconds", 4.0f);
+    // A clip's frames are drawn as it plays: bounded so that its length and frame count stay counts.
+    const float framesPerSecond = node.Between("framesPerSecond", 15.0f, 0.0f, 121.0f);
+    const float seconds = node.Between("seconds", 4.0f, 0.0f, 3601.0f);
     if (width <= 0 || height <= 0 || width > 1024 || height > 1024) {
         node.Fail("a clip is 1 to 1024 pixels wide and high");
-    }
-    if (!(framesPerSecond > 0) || !(seconds > 0)) {
-        node.Fail("a clip needs positive \"framesPerSecond\" and \"seconds\"");
     }
     return std::make_shared<engine::VideoClip>(name, width, height, framesPerSecond, seconds,
                                                std::move(pixel));

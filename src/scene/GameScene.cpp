@@ -8,6 +8,7 @@
 #include "engine/Popup.h"
 #include "engine/PopupCatalogue.h"
 #include "scene/SceneAssembly.h"
+#include "scene/UiLayout.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"
 #include "views/EnclosureView.h"
@@ -43,6 +44,9 @@ GameScene::GameScene(const std::filesystem::path& contentFolder, const SceneServ
     BuildOverlays(assembly);
     BuildManagers(assembly);
     assembly.content.CheckPortraitPaths();
+    for (engine::GameObject* root : scene->RootObjects()) {
+        UiLayout::RequireAnimatedChildren(*root);
+    }
     if (services.beforeWake) {
         services.beforeWake(*scene);
     }

@@ -147,6 +147,9 @@ struct PopupBinding {
     // Whether its "close" and "ok" controls hide it; the enclosure card is put away by leaving the
     // enclosure instead.
     bool closesItself = true;
+    // Whether "close" or "ok" is the player's one way out of it (the feeding and island popups have
+    // a button of their own).
+    bool needsCloseControl = true;
 };
 
 // Every popup the game shows, by its name in the catalogue.
@@ -154,11 +157,11 @@ const std::map<std::string_view, PopupBinding>& Bindings() {
     static const std::map<std::string_view, PopupBinding> bindings = {
         {"EnclosurePopUp", {BindEnclosurePopUp, false}},
         {"EnclosureCompleted", {BindEnclosureCompleted}},
-        {"FeedAnimals", {BindFeedAnimals}},
+        {"FeedAnimals", {BindFeedAnimals, true, false}},
         {"NoBoxes", {BindNoBoxes}},
         {"NoFood", {nullptr}},
         {"NoVideos", {nullptr}},
-        {"IslandCompleted", {BindIslandCompleted}},
+        {"IslandCompleted", {BindIslandCompleted, true, false}},
         {"BoxesReward", {BindBoxesReward}},
         {"OfferWall", {BindOfferWall}},
         {"ComingSoon", {nullptr}},
@@ -167,12 +170,17 @@ const std::map<std::string_view, PopupBinding>& Bindings() {
 }
 
 // Each closing control hides the popup it sits on.
-void CloseFromOwnControls(GameObject& root) {
+void CloseFromOwnControls(GameObject& root, bool needed) {
+    bool closable = false;
     for (const char* control : {"close", "ok"}) {
         engine::Transform* found = root.GetTransform().FindDeep(control);
         if (auto* button = found ? found->GetGameObject().GetComponent<engine::Button>() : nullptr) {
             found->GetGameObject().AddComponent<ComebackSoonPopUp>().Button = button;
+            closable = true;
         }
+    }
+    if (needed && !closable) {
+        UiLayout::FailLayout(root, "no \"close\" or \"ok\" button, which the player needs to close it");
     }
 }
 
@@ -184,7 +192,7 @@ void BuildPopups(SceneAssembly& assembly) {
     assembly.catalogue = &catalogue;
     const ContentNode& popups = assembly.content.popups;
     const PopupContext context{popups["offerEntry"], assembly.content.PortraitOf("offerEntry"),
-                               popups.Float("entrySpacing", 166), assembly.textureTable};
+                               popups.Between("entrySpacing", 166, 0, 10000), assembly.textureTable};
     const ContentNode list = popups["popups"];
     std::set<std::string, std::less<>> registered;
     for (std::size_t i = 0; i < list.Size(); ++i) {
@@ -211,7 +219,7 @@ void BuildPopups(SceneAssembly& assembly) {
                 bound.bind(root, context);
             }
             if (bound.closesItself) {
-                CloseFromOwnControls(root);
+                CloseFromOwnControls(root, bound.needsCloseControl);
             }
         };
         const engine::Template popup(name, fill);

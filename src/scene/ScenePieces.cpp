@@ -6,6 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/VirtualCamera.h"
 #include "scene/ContentNode.h"
+#include "scene/UiLayout.h"
 
 #include <cmath>
 
@@ -97,6 +98,7 @@ void TryOnce(engine::Scene& scene, const engine::Template& piece,
     holder.SetActive(false);
     engine::GameObject& root = scene.CreateGameObject(piece.Name(), &holder.GetTransform());
     piece.Build(root);
+    UiLayout::RequireAnimatedChildren(root);
     if (then) {
         then(root);
     }

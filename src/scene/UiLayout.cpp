@@ -1,5 +1,7 @@
 #include "scene/UiLayout.h"
 
+#include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/Button.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
@@ -340,6 +342,24 @@ engine::GameObject& UiLayout::Require(engine::GameObject& root, const std::strin
         FailLayout(root, "no \"" + name + "\", which the game needs");
     }
     return found->GetGameObject();
+}
+
+void UiLayout::RequireAnimatedChildren(engine::GameObject& root) {
+    for (engine::Animator* animator : root.GetComponentsInChildren<engine::Animator>(true)) {
+        const engine::AnimatorController* controller = animator->Controller();
+        if (!controller) {
+            continue;
+        }
+        for (const engine::AnimationClip& clip : controller->Clips()) {
+            for (const engine::AnimationTrack& track : clip.Tracks()) {
+                if (!track.Path.empty() && !animator->GetTransform().Find(track.Path)) {
+                    FailLayout(animator->GetGameObject(),
+                               "\"" + animator->GetGameObject().Name() + "\" has no \"" + track.Path +
+                                   "\", which its \"" + clip.Name() + "\" animation needs");
+                }
+            }
+        }
+    }
 }
 
 } // namespace zoo

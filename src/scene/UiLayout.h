@@ -51,6 +51,11 @@ public:
     // file and field when a control the game needs is missing.
     static engine::GameObject& Require(engine::GameObject& root, const std::string& name);
     template <class T> static T& RequireComponent(engine::GameObject& root, const std::string& name);
+    // Throws ContentError naming the layout when a clip of an animator at or below `root` moves a
+    // child the layout lacks: the animation would do nothing and warn in play instead.
+    static void RequireAnimatedChildren(engine::GameObject& root);
+    // Throws ContentError with `problem`, naming the layout that `root` was built from.
+    [[noreturn]] static void FailLayout(const engine::GameObject& root, const std::string& problem);
 
 private:
     struct Portrait;
@@ -59,7 +64,6 @@ private:
                                          const std::string& path);
     static void ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures,
                           Portrait& portrait, const std::string& path);
-    [[noreturn]] static void FailLayout(const engine::GameObject& root, const std::string& problem);
 };
 
 } // namespace zoo

@@ -29,7 +29,9 @@ public:
     // When the next animal starves. The game controller points it at its state when the game starts;
     // until then it gives now plus one day. The manager puts that default back when it is destroyed,
     // so a function bound to an ended scene's state is never called.
-    static engine::DateTime DefaultNextAnimalDeath() { return engine::Clock::Now().AddDays(1); }
+    static engine::DateTime DefaultNextAnimalDeath() {
+        return engine::Clock::Now().AddUpToLast(engine::TimeSpan::FromDays(1));
+    }
     static inline std::function<engine::DateTime()> NextAnimalDeath = DefaultNextAnimalDeath;
 
     // Set in the scene editor: makes the device's notification adapter from the channel list. The

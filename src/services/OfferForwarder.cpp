@@ -26,6 +26,24 @@ std::string LowerInvariant(std::string text) {
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return text;
 }
+// The stored versions and identifier come from prefs.json, which anyone can edit: in a link they
+// are data, never its structure.
+std::string PercentEncoded(std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(Hex[c >> 4U]);
+            out.push_back(Hex[c & 15U]);
+        }
+    }
+    return out;
+}
 } // namespace
 
 OfferForwarder& OfferForwarder::Instance() {
@@ -107,14 +125,15 @@ void OfferForwarder::OpenLink(const std::string& linkFormat, const std::string& 
     Analytics::TrackOpenLink(trackingId);
     const std::string r = std::to_string(engine::Random::Shared().Range(1, 1000));
     OfferForwarder& forwarder = Instance();
-    const std::string tag = engine::Format("{6}-cohort:{0}-current:{1}-{2}-{3}-{4}-{5}",
-                                           forwarder.originalVersion, forwarder.currentVersion, medium,
-                                           LowerInvariant(source), trackingId, r, forwarder.appName);
+    const std::string tag =
+        engine::Format("{6}-cohort:{0}-current:{1}-{2}-{3}-{4}-{5}",
+                       PercentEncoded(forwarder.originalVersion), PercentEncoded(forwarder.currentVersion),
+                       medium, LowerInvariant(source), trackingId, r, forwarder.appName);
     engine::Log::Info(tag);
 
     std::string address;
     try {
-        address = engine::Format(linkFormat, tag, forwarder.googleAdvertisementId);
+        address = engine::Format(linkFormat, tag, PercentEncoded(forwarder.googleAdvertisementId));
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument("OfferForwarder: the link format of the offer \"" + trackingId +
                                     "\" is not a valid address template: " + e.what());

@@ -68,7 +68,8 @@ std::string Quote(std::string_view text) {
     return "\"" + Printable(text, QuoteBytes) + "\"";
 }
 
-// Reads one line without its end, keeping at most `keep` bytes of it; false at the end of the script.
+// Reads one line without its end, stopping once it passes `keep` bytes (tooLong); false at the end of
+// the script.
 bool ReadLine(std::istream& in, std::string& line, std::size_t keep, bool& tooLong) {
     line.clear();
     tooLong = false;
@@ -83,11 +84,12 @@ bool ReadLine(std::istream& in, std::string& line, std::size_t keep, bool& tooLo
         if (c == '\n') {
             return true;
         }
-        if (line.size() < keep) {
-            line.push_back(static_cast<char>(c));
-        } else {
+        if (line.size() >= keep) {
+            // Reading no further: a line without an end (a device, a huge file) would never stop.
             tooLong = true;
+            return true;
         }
+        line.push_back(static_cast<char>(c));
     }
     in.setstate(std::ios::eofbit);
     return any;
@@ -281,12 +283,24 @@ void ScriptRunner::Execute(const std::string& line) {
     }
 
     EnsureStarted();
+    // Frames move the settable clock with them; past the calendar's end it would fail mid-run.
+    auto stayInCalendar = [&](double seconds) {
+        if (!session.Clock()) {
+            return;
+        }
+        const double frame = session.Runner().FrameSeconds();
+        const double ticks = (seconds + frame) * static_cast<double>(engine::TimeSpan::TicksPerSecond);
+        if (ticks >= static_cast<double>(engine::DateTime::MaxTicks - session.Clock()->UtcNow().Ticks())) {
+            Bad(Quote(words[1]) + " runs the clock past the year 9999");
+        }
+    };
     if (verb == "wait") {
         argumentCount(1, "wait SECONDS");
         const auto seconds = ParseDecimal(words[1]);
         if (!seconds || *seconds < 0 || *seconds > 86400) {
             Bad(Quote(words[1]) + " is not a number of seconds (0 to 86400, like 2 or 0.5)");
         }
+        stayInCalendar(*seconds);
         session.Runner().RunFor(*seconds);
     } else if (verb == "frames") {
         argumentCount(1, "frames N");
@@ -294,6 +308,7 @@ void ScriptRunner::Execute(const std::string& line) {
         if (!count || *count > 10'000'000) {
             Bad(Quote(words[1]) + " is not a number of frames (a whole number up to 10000000)");
         }
+        stayInCalendar(static_cast<double>(*count) * session.Runner().FrameSeconds());
         session.Runner().RunFrames(static_cast<int>(*count));
     } else if (verb == "tap") {
         argumentCount(1, "tap TARGET");

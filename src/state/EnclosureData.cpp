@@ -95,7 +95,8 @@ void EnclosureData::AddAnimal() {
 void EnclosureData::FillUpAnimalHealth(int index) {
     const std::size_t slot = Slot(index);
     deadAnimalTrackSent[slot] = false;
-    animalLifeExpiration[slot] = engine::Clock::Now().AddHours(static_cast<double>(HealthSlices));
+    animalLifeExpiration[slot] =
+        engine::Clock::Now().AddUpToLast(engine::TimeSpan::FromHours(static_cast<double>(HealthSlices)));
 }
 
 void EnclosureData::FillUpAnimalsHealth() {
@@ -107,7 +108,8 @@ void EnclosureData::FillUpAnimalsHealth() {
 void EnclosureData::HealAnimal(int index) {
     const std::size_t slot = Slot(index);
     deadAnimalTrackSent[slot] = false;
-    animalLifeExpiration[slot] = engine::Clock::Now().AddHours(static_cast<double>(HealthSlices) * 0.5);
+    animalLifeExpiration[slot] = engine::Clock::Now().AddUpToLast(
+        engine::TimeSpan::FromHours(static_cast<double>(HealthSlices) * 0.5));
 }
 
 void EnclosureData::FakeAnimalsHealth() {

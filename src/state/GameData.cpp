@@ -165,7 +165,7 @@ bool GameData::DeductFood() {
 }
 
 void GameData::InitFillUptimer() {
-    fillUpTime = engine::Clock::Now().AddHours(InitialFillUpTime);
+    fillUpTime = engine::Clock::Now().AddUpToLast(engine::TimeSpan::FromHours(InitialFillUpTime));
     OnFillUpUpdated.Raise(fillUpTime);
 }
 

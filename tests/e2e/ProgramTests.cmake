@@ -56,6 +56,17 @@ add_test(NAME e2e.Program.RefusesAFolderAsTheScript
         "-DERROR_OUTPUT=zoo-isles: the script \".*e2e\" is a folder"
         -P "${zoo_e2e_run}")
 
+# A script without line ends (a device) is refused at its line limit instead of read for ever.
+add_test(NAME e2e.Program.StopsAnEndlessScriptAtItsLineLimit
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/endless-script|--script|/dev/zero"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/endless-script"
+        -DEXIT_CODE=2
+        "-DERROR_OUTPUT=zoo-isles: /dev/zero:1: .*: the line is longer than 4096 bytes"
+        -P "${zoo_e2e_run}")
+set_tests_properties(e2e.Program.StopsAnEndlessScriptAtItsLineLimit PROPERTIES TIMEOUT 60)
+
 add_test(NAME e2e.Program.RefusesBadContentBeforeTheFirstFrame
     COMMAND ${CMAKE_COMMAND}
         "-DPROGRAM=$<TARGET_FILE:zoo-isles>"

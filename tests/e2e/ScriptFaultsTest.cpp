@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"FractionOfAFrame", "frames 2.5\n", 1, "frames 2.5", "\"2.5\" is not a number of frames"},
         BadScript{"ExponentDays", "\nadvance 1e9d\n", 2, "advance 1e9d", "\"1e9d\" is not a duration"},
         BadScript{"PastTheCalendar", "advance 9000000d\n", 1, "advance 9000000d", "past the year 9999"},
+        BadScript{"WaitPastTheCalendar", "clock 9999-12-31T23:59:00Z\nwait 30\nwait 60\n", 3, "wait 60",
+                  "\"60\" runs the clock past the year 9999"},
+        BadScript{"FramesPastTheCalendar", "clock 9999-12-31T23:59:00Z\nframes 3600\n", 2, "frames 3600",
+                  "\"3600\" runs the clock past the year 9999"},
         BadScript{"ExponentDrag", "drag box 1e2 0\n", 1, "drag box 1e2 0",
                   "\"1e2\" is not a number of pixels"},
         BadScript{"SlotWithJunk", "frames 1\ntap feed:Zebra:0junk\n", 2, "tap feed:Zebra:0junk",
@@ -91,5 +95,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "expect dialogue " + std::string(24, 'x') + "...", "longer than"},
         BadScript{"BinaryLine", std::string("frames 1\ntap b\0x\x01\xff\n", 19), 2, "tap b\\x00x\\x01\\xff",
                   "not text"}));
+
+// Endless zero bytes, counting how many were read.
+class EndlessZeros : public std::streambuf {
+public:
+    std::size_t read = 0;
+
+protected:
+    int_type underflow() override {
+        setg(zeros, zeros, zeros + sizeof zeros);
+        read += sizeof zeros;
+        return 0;
+    }
+
+private:
+    char zeros[64] = {};
+};
+
+TEST(ScriptFaults, AnEndlessLineIsRefusedAtTheLineLimitWithoutReadingOn) {
+    GameDriver driver(SourceTree);
+    zoo::ScriptRunner runner(driver.Session(), nullptr);
+    EndlessZeros zeros;
+    std::istream script(&zeros);
+    try {
+        runner.Run(script, "zero.script");
+        FAIL() << "the script ran to its end";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.GetKind(), ScriptError::Kind::BadLine);
+        EXPECT_THAT(error.what(), HasSubstr("zero.script:1: "));
+        EXPECT_THAT(error.what(), HasSubstr("longer than 4096 bytes"));
+    }
+    EXPECT_LE(zeros.read, zoo::ScriptRunner::MaxLineBytes + 64);
+}
+
+// The game's timers (a day of life, the refill's eight hours) end at the calendar's last moment.
+TEST(ScriptFaults, AGameStartsAndPlaysOnAClockWithinADayOfTheLastDate) {
+    GameDriver driver(SourceTree);
+    EXPECT_TRUE(driver.Play("last-day.script"));
+}
 
 } // namespace

@@ -77,6 +77,16 @@ TEST(AddressOpener, OnlyPlainWebAddressesAreAccepted) {
         {"https://example.com/\nsecond line", "control character"},
         {"https://example.com/\x1b[2J", "control character"},
         {"https://example.com/" + std::string(AddressOpener::MaxAddressLength, 'a'), "longer than"},
+        {"https://play.example.com:8443/store?id=1", nullptr},
+        {"https://play example.com/store", "is not a host name"},
+        {"https://play.example.com /store", "is not a host name"},
+        {"https://trusted.example.com@other.example.net/", "is not a host name"},
+        {"https://play..example.com/", "is not a host name"},
+        {"https://-play.example.com/", "is not a host name"},
+        {"https://play.example.com:http/", "no port number"},
+        {"https://play.example.com:0/", "no port number"},
+        {"https://%70lay.example.com/", "is not a host name"},
+        {"https://?id=1", "no host name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.substr(0, 40));

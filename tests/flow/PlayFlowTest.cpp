@@ -62,16 +62,25 @@ TEST(PlayFlow, TheFirstFrameRefillsANewGamesStockAndReschedulesTheReminder) {
     EXPECT_EQ(scene.Data().SavePath(), scene.SaveFilePath());
 }
 
-TEST(PlayFlow, AFullStockPastItsRefillMomentIsRefilledOnEveryFrame) {
+// A full stock keeps its passed refill moment; reporting it on every frame filled the analytics file.
+TEST(PlayFlow, AFullStockPastItsRefillMomentIsRefilledOnceForThatMoment) {
     TestSceneOptions options;
     options.SavedSnapshot = [](sGameData& snapshot) {
         snapshot.remainingBoxes = 50;
         snapshot.fillUpTime = engine::DateTime::MinValue();
     };
     TestScene scene(options);
-    scene.Frames(3);
-    EXPECT_EQ(scene.AnalyticsEvents().Count("FilledBoxes"), 3);
+    scene.Frames(30);
+    EXPECT_EQ(scene.AnalyticsEvents().Count("FilledBoxes"), 1);
     EXPECT_EQ(scene.AnalyticsEvents().Count("AddedBoxes"), 0);
+    EXPECT_EQ(scene.Data().RemainingBoxes(), 50);
+
+    // A box taken from the full stock starts a new moment, which refills once more.
+    scene.Data().OpenBox();
+    scene.Clock().Set(scene.Data().FillUpTime().AddHours(1));
+    scene.Frames(30);
+    EXPECT_EQ(scene.AnalyticsEvents().Count("FilledBoxes"), 2);
+    EXPECT_EQ(scene.AnalyticsEvents().Count("AddedBoxes"), 1);
     EXPECT_EQ(scene.Data().RemainingBoxes(), 50);
 }
 

@@ -143,6 +143,34 @@ void RemoveNode(engine::Json& node, std::string_view name) {
     }
 }
 
+// The first layout node of that name at or below `node`.
+engine::Json* FindDeep(engine::Json& node, std::string_view name) {
+    if (const engine::Json* own = node.Find("name"); own && own->AsString() == name) {
+        return &node;
+    }
+    if (!node.Find("children")) {
+        return nullptr;
+    }
+    for (engine::Json& child : Member(node, "children").AsArray()) {
+        if (engine::Json* found = FindDeep(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+engine::Json& Deep(engine::Json& node, std::string_view name) {
+    engine::Json* found = FindDeep(node, name);
+    if (!found) {
+        throw std::invalid_argument("no node " + std::string(name));
+    }
+    return *found;
+}
+
+void Drop(engine::Json& object, std::string_view key) {
+    std::erase_if(object.AsObject(), [&](const auto& member) { return member.first == key; });
+}
+
 } // namespace
 
 // Content that the start used to let through, to fail once a popup opened, a link was tapped or the
@@ -234,6 +262,34 @@ TEST(GameScene, ContentThatWouldFailInPlayIsRefusedAtStart) {
          "content/ui.json: layouts.HealthBar: no \"FeedButton\", which the game needs"},
         {"ui.json", [](Json& d) { RemoveNode(Member(Member(d, "layouts"), "TopBar"), "FoodCounter"); },
          "content/ui.json: layouts.TopBar: no \"FoodCounter\", which the game needs"},
+        // Each of these played on with an error or a warning in the log, or a control the player lacked.
+        {"islands.json", [](Json& d) { Member(d, "enclosure").Set("size", 1e308); },
+         "content/islands.json: enclosure.size: expected a number between -3.4e38 and 3.4e38"},
+        {"models.json", [](Json& d) { Member(d, "rewardedVideo").Set("seconds", 1e308); },
+         "content/models.json: rewardedVideo.seconds: expected a number between -3.4e38 and 3.4e38"},
+        {"models.json", [](Json& d) { Member(d, "rewardedVideo").Set("seconds", 1e7); },
+         "content/models.json: rewardedVideo.seconds: expected a number above 0 and below 3601"},
+        {"popups.json", [](Json& d) { d.Set("entrySpacing", 1e308); },
+         "content/popups.json: entrySpacing: expected a number between -3.4e38 and 3.4e38"},
+        {"popups.json", [](Json& d) { d.Set("entrySpacing", 1e9); },
+         "content/popups.json: entrySpacing: expected a number above 0 and below 10000"},
+        {"ui.json", [](Json& d) { Member(Member(d, "layouts"), "BoxReveal").Set("name", "Reveal"); },
+         "content/ui.json: layouts: no \"BoxReveal\", which the game needs"},
+        {"ui.json", [](Json& d) { Drop(Deep(Member(Member(d, "layouts"), "DialogueBox"), "Text"), "text"); },
+         "content/ui.json: layouts.DialogueBox: \"Text\" lacks the component the game needs"},
+        {"ui.json", [](Json& d) { RemoveNode(Member(Member(d, "layouts"), "DialogueBox"), "EyeL"); },
+         "content/ui.json: layouts.DialogueBox.children[0].children[0]: \"Avatar\" has no \"EyeL\", which "
+         "its \"Blink\" animation "
+         "needs"},
+        {"ui.json", [](Json& d) { Drop(Member(Member(d, "layouts"), "RaycasterBlocker"), "image"); },
+         "content/ui.json: layouts.RaycasterBlocker: \"RaycasterBlocker\" lacks the component the game "
+         "needs"},
+        {"popups.json",
+         [](Json& d) {
+             RemoveNode(Member(Named(Member(d, "popups"), "EnclosureCompleted"), "layout"), "close");
+         },
+         "content/popups.json: popups[1].layout: no \"close\" or \"ok\" button, which the player needs to "
+         "close it"},
     };
     for (const Case& c : cases) {
         ExpectRefused(

@@ -657,6 +657,28 @@ async function run(options, cleanup) {
       return { ok: state === "hidden", why: `the wall is ${state}` };
     });
   });
+  await step("the analytics kept in the page rotate at their limit instead of growing", async () => {
+    // A file a line short of the limit: the next event moves it aside as the one older file.
+    const planted = await page.evaluate(() => {
+      const file = `${Module.zooDataFolder}/analytics.jsonl`;
+      const line = '{"utc":"2026-12-19T10:00:00.000Z","kind":"design","id":"Old"}\n';
+      Module.FS.writeFile(file, line.repeat(Math.floor((1048576 - 8) / line.length)));
+      return Module.FS.stat(file).size;
+    });
+    await tap(page, "more-boxes", "touch");
+    await poll("the offer wall never opened", 10, async () => {
+      const state = await query(page, "popup", "OfferWall");
+      return { ok: state === "visible", why: `the wall is ${state}` };
+    });
+    await tap(page, "close", "mouse");
+    const sizes = await page.evaluate(() => {
+      const size = (name) => Module.FS.stat(`${Module.zooDataFolder}/${name}`).size;
+      return { current: size("analytics.jsonl"), older: size("analytics.jsonl.1") };
+    });
+    if (sizes.older !== planted || !(sizes.current > 0 && sizes.current < 4096)) {
+      throw new Error(`after ${planted} bytes and an event the files are ${JSON.stringify(sizes)}`);
+    }
+  });
   const frames = await step("measuring frames on the island view", async () => {
     const result = await call(page, "measureFrames", 5);
     if (!result.ok) throw new Error(result.why);

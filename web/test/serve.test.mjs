@@ -124,6 +124,40 @@ describe("web/serve.mjs", () => {
     assert.equal(post.status, 405);
   });
 
+  test("answers 500 for a file it can see but not open, and goes on serving", async (t) => {
+    // Root reads past permissions; a write-only kernel setting is a file it can see but not open.
+    let unreadable;
+    if (process.getuid?.() !== 0) {
+      const root = path.join(folder, "page");
+      fs.writeFileSync(path.join(root, "locked.wasm"), wasm);
+      fs.chmodSync(path.join(root, "locked.wasm"), 0);
+      unreadable = { server, name: "locked.wasm", readable: "/index.html" };
+    } else {
+      const setting = "/proc/sys/vm/compact_memory";
+      let opens = true;
+      try {
+        fs.closeSync(fs.openSync(setting, "r"));
+      } catch {
+        opens = !fs.existsSync(setting);
+      }
+      if (opens) return t.skip("no file here that root can see but not open");
+      unreadable = { server: await startServer(path.dirname(setting)), name: path.basename(setting), own: true };
+    }
+    try {
+      for (let i = 0; i < 2; ++i) {
+        const reply = await get(unreadable.server.url, `/${unreadable.name}`);
+        assert.equal(reply.status, 500);
+      }
+      const head = await get(unreadable.server.url, `/${unreadable.name}`, {}, "HEAD");
+      assert.equal(head.status, 500);
+      if (unreadable.readable) {
+        assert.equal((await get(unreadable.server.url, unreadable.readable)).status, 200);
+      }
+    } finally {
+      if (unreadable.own) await unreadable.server.stop();
+    }
+  });
+
   test("names what is wrong with its command line", async () => {
     for (const [args, message] of [
       [["--port", "http"], /--port wants a number/],
