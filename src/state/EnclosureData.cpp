@@ -159,7 +159,8 @@ void EnclosureData::Load(const sEnclosureData& entry) {
             return slot >= 0 && static_cast<std::size_t>(slot) < capacity;
         });
     // A slot with no stored value starts as in a new enclosure: a full life from now, nothing reported.
-    const engine::DateTime fresh = engine::Clock::Now().AddHours(static_cast<double>(HealthSlices));
+    const engine::DateTime fresh =
+        engine::Clock::Now().AddUpToLast(engine::TimeSpan::FromHours(static_cast<double>(HealthSlices)));
     std::vector<engine::DateTime> times;
     std::vector<bool> flags;
     std::set<std::int32_t> slots;
