@@ -23,6 +23,17 @@ struct Rect {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
     }
 
+    // Whether the two share some area; rectangles that only touch along an edge do not.
+    constexpr bool Overlaps(Rect other) const {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+               other.y < y + height;
+    }
+    // Whether `inner` lies wholly within, edges included.
+    constexpr bool Contains(Rect inner) const {
+        return inner.x >= x && inner.y >= y && inner.x + inner.width <= x + width &&
+               inner.y + inner.height <= y + height;
+    }
+
     friend constexpr bool operator==(Rect a, Rect b) = default;
 };
 

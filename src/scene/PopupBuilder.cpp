@@ -191,7 +191,7 @@ void BuildPopups(SceneAssembly& assembly) {
     auto& catalogue = popupCanvas.AddComponent<engine::PopupCatalogue>();
     assembly.catalogue = &catalogue;
     const ContentNode& popups = assembly.content.popups;
-    const PopupContext context{popups["offerEntry"], assembly.content.PortraitOf("offerEntry"),
+    const PopupContext context{popups["offerEntry"], assembly.content.uiPortrait.Optional("offerEntry"),
                                popups.Between("entrySpacing", 166, 0, 10000), assembly.textureTable};
     const ContentNode list = popups["popups"];
     std::set<std::string, std::less<>> registered;

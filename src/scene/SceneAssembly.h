@@ -53,8 +53,8 @@ struct SceneContent {
     ContentNode uiPortrait;
     std::map<AnimalKind, Species> species;
 
-    // The portrait placements of a layout of ui.json, or of a popup's layout ("popups") or the offer
-    // wall's entry ("offerEntry"), when the portrait file gives any.
+    // The portrait placements of a layout of ui.json or of a popup's layout, when the portrait file
+    // gives any (the offer wall's entry has its own, "offerEntry").
     std::optional<ContentNode> PortraitOf(std::string_view layout) const;
     std::optional<ContentNode> PortraitOfPopup(std::string_view popup) const;
     // Throws ContentError for a portrait placement of an object its layout lacks. Run once the scene is

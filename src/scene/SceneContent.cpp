@@ -94,9 +94,6 @@ void SceneContent::CheckPortraitPaths() const {
 }
 
 std::optional<ContentNode> SceneContent::PortraitOf(std::string_view layout) const {
-    if (layout == "offerEntry") {
-        return uiPortrait.Optional("offerEntry");
-    }
     const auto layouts = uiPortrait.Optional("layouts");
     return layouts ? layouts->Optional(layout) : std::nullopt;
 }

@@ -113,18 +113,6 @@ engine::RectFrame PortraitFrame(const ContentNode& placement, const engine::Rect
 
 } // namespace
 
-// The portrait placements of the layout being built, and the paths they were used for.
-struct UiLayout::Portrait {
-    std::optional<ContentNode> placements;
-
-    std::optional<ContentNode> For(const std::string& path) const {
-        if (!placements || !placements->Has(path)) {
-            return std::nullopt;
-        }
-        return (*placements)[path];
-    }
-};
-
 namespace {
 bool HasPath(const ContentNode& layout, std::string_view path) {
     if (path == ".") {
@@ -185,10 +173,9 @@ void UiLayout::FailLayout(const engine::GameObject& root, const std::string& pro
 engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& parent,
                                     const TextureTable& textures,
                                     const std::optional<ContentNode>& portrait) {
-    Portrait placements{portrait};
     engine::GameObject* built = nullptr;
     try {
-        built = &BuildNode(node, parent, textures, placements, ".");
+        built = &BuildNode(node, parent, textures, portrait, ".");
     } catch (const std::invalid_argument& e) {
         // The engine refused a value of this node that the reading above let through: name the node.
         node.Fail(e.what());
@@ -198,24 +185,23 @@ engine::GameObject& UiLayout::Build(const ContentNode& node, engine::Transform& 
 
 void UiLayout::Apply(const ContentNode& node, engine::GameObject& object, const TextureTable& textures,
                      const std::optional<ContentNode>& portrait) {
-    Portrait placements{portrait};
     try {
-        ApplyNode(node, object, textures, placements, ".");
+        ApplyNode(node, object, textures, portrait, ".");
     } catch (const std::invalid_argument& e) {
         node.Fail(e.what());
     }
 }
 
 engine::GameObject& UiLayout::BuildNode(const ContentNode& node, engine::Transform& parent,
-                                        const TextureTable& textures, Portrait& portrait,
-                                        const std::string& path) {
+                                        const TextureTable& textures,
+                                        const std::optional<ContentNode>& portrait, const std::string& path) {
     engine::GameObject& object = parent.GetScene().CreateGameObject(node["name"].String(), &parent);
     ApplyNode(node, object, textures, portrait, path);
     return object;
 }
 
 void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures,
-                         Portrait& portrait, const std::string& path) {
+                         const std::optional<ContentNode>& portrait, const std::string& path) {
     object.SetLayer(engine::Layers::UI);
     auto& rect = object.AddComponent<engine::RectTransform>();
     if (node.Bool("stretch", false)) {
@@ -246,7 +232,7 @@ void UiLayout::ApplyNode(const ContentNode& node, engine::GameObject& object, co
     if (const auto position = node.Optional("position")) {
         rect.SetAnchoredPosition(position->Vector2());
     }
-    if (const auto placement = portrait.For(path)) {
+    if (const auto placement = portrait ? portrait->Optional(path) : std::nullopt) {
         try {
             rect.SetPortraitFrame(PortraitFrame(*placement, rect.LandscapeFrame()));
         } catch (const std::invalid_argument& e) {

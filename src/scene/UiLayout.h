@@ -58,12 +58,11 @@ public:
     [[noreturn]] static void FailLayout(const engine::GameObject& root, const std::string& problem);
 
 private:
-    struct Portrait;
     static engine::GameObject& BuildNode(const ContentNode& node, engine::Transform& parent,
-                                         const TextureTable& textures, Portrait& portrait,
-                                         const std::string& path);
+                                         const TextureTable& textures,
+                                         const std::optional<ContentNode>& portrait, const std::string& path);
     static void ApplyNode(const ContentNode& node, engine::GameObject& object, const TextureTable& textures,
-                          Portrait& portrait, const std::string& path);
+                          const std::optional<ContentNode>& portrait, const std::string& path);
 };
 
 } // namespace zoo

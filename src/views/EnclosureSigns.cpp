@@ -17,15 +17,6 @@ void EnclosureSigns::Start() {
 }
 
 namespace {
-bool Overlap(engine::Rect a, engine::Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-bool Inside(engine::Rect inner, engine::Rect outer) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 // Room left between two signs lifted apart, in canvas units.
 constexpr float SignGap = 4;
 } // namespace
@@ -66,7 +57,7 @@ void EnclosureSigns::LateUpdate() {
         engine::Rect rect = sign.label->ScreenRect();
         for (std::size_t tries = 0; tries < shown.size(); ++tries) {
             const auto hit = std::find_if(taken.begin(), taken.end(),
-                                          [&](const engine::Rect& other) { return Overlap(rect, other); });
+                                          [&](const engine::Rect& other) { return rect.Overlaps(other); });
             if (hit == taken.end()) {
                 break;
             }
@@ -76,7 +67,7 @@ void EnclosureSigns::LateUpdate() {
         }
         // A sign cut by the window's edge names a pen of an island the player is not looking at:
         // better no name than half of one.
-        const bool whole = Inside(rect, window);
+        const bool whole = window.Contains(rect);
         sign.label->GetGameObject().SetActive(whole);
         if (whole) {
             taken.push_back(rect);

@@ -107,6 +107,19 @@ Landing FollowFlight(zoo::GameSession& session, const std::string& icon, const s
     return landing;
 }
 
+struct WindowSize {
+    int width, height;
+};
+
+// A session played through a script, then turned to a window of that size for one frame.
+zoo::GameSession& PlayedAt(GameDriver& driver, const std::string& script, WindowSize size) {
+    EXPECT_TRUE(driver.Play(script));
+    zoo::GameSession& session = driver.Session();
+    session.Resize(size.width, size.height);
+    session.Runner().RunFrame();
+    return session;
+}
+
 // Five animals on the first island and no food, the lessons over: the next box is food.
 void SaveFiveAnimalsAndNoFood(GameDriver& driver) {
     driver.WriteSave([](GameData& game) {
@@ -465,16 +478,10 @@ TEST(BoxMoment, ATapOnTheBoxOpensItOnceItIsMostlyVisible) {
 
 // The guide asks for a tap on the box only once the box is there, with the pointer on it.
 TEST(BoxMoment, TheGuideAsksForATapWithTheBoxShownAndPointedAt) {
-    struct Size {
-        int width, height;
-    };
-    for (const Size size : {Size{1280, 720}, Size{390, 844}}) {
+    for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{390, 844}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         GameDriver driver(SourceTree);
-        ASSERT_TRUE(driver.Play("box-moment-line0.script"));
-        zoo::GameSession& session = driver.Session();
-        session.Resize(size.width, size.height);
-        session.Runner().RunFrame();
+        zoo::GameSession& session = PlayedAt(driver, "box-moment-line0.script", size);
         Tap(session, "next");
         for (int frame = 0; frame < 120 && session.Query("dialogue", {}).empty(); ++frame) {
             session.Runner().RunFrame();
@@ -535,16 +542,10 @@ bool AnimalWhollyInPicture(zoo::GameSession& session, std::string& where) {
 // While the first box opens, the heading keeps clear of the top bar and the animal stays whole in
 // its picture, which keeps clear of the bar too.
 TEST(BoxMoment, TheOpenedBoxShowsItsHeadingAndTheWholeAnimalClearOfTheTopBar) {
-    struct Size {
-        int width, height;
-    };
-    for (const Size size : {Size{1280, 720}, Size{844, 390}}) {
+    for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{844, 390}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         GameDriver driver(SourceTree);
-        ASSERT_TRUE(driver.Play("box-moment-guide.script"));
-        zoo::GameSession& session = driver.Session();
-        session.Resize(size.width, size.height);
-        session.Runner().RunFrame();
+        zoo::GameSession& session = PlayedAt(driver, "box-moment-guide.script", size);
         Tap(session, "box");
         bool whole = true;
         for (int frame = 0; frame < 100 && whole; ++frame) {

@@ -77,10 +77,6 @@ Rect ZoneRect(const Zone& zone, WindowSize size) {
     return {zone.left * w, zone.bottom * h, (zone.right - zone.left) * w, (zone.top - zone.bottom) * h};
 }
 
-bool Overlap(Rect a, Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 std::string Describe(Rect r) {
     return std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
            std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height));
@@ -152,9 +148,9 @@ std::optional<Rect> SeenInFreeArea(const engine::Camera& camera, const zoo::Anim
                                     -0.9f + 0.45f * static_cast<float>(k)};
                 const Vector3 screen = camera.WorldToScreenPoint(slot.TransformPoint(local));
                 const Rect dot{screen.x, screen.y, 0.1f, 0.1f};
-                if (screen.z > camera.NearClipPlane() && Overlap(dot, window) &&
+                if (screen.z > camera.NearClipPlane() && dot.Overlaps(window) &&
                     std::none_of(zones.begin(), zones.end(),
-                                 [&](const Zone& zone) { return Overlap(dot, ZoneRect(zone, size)); })) {
+                                 [&](const Zone& zone) { return dot.Overlaps(ZoneRect(zone, size)); })) {
                     seen.push_back(screen);
                 }
             }
@@ -267,12 +263,12 @@ TEST_P(Framing, TheOverviewKeepsEveryPenItsMarkAndItsSignClearOfTheInterface) {
         EXPECT_EQ(Inside(rect, c.size).width * Inside(rect, c.size).height, rect.width * rect.height)
             << Name(c.size) << ": the " << item.what << " at " << Describe(rect) << " leaves the window";
         for (const Zone& zone : OverviewZones(c.size)) {
-            EXPECT_FALSE(Overlap(rect, ZoneRect(zone, c.size)) && (item.sign || !zone.signsOnly))
+            EXPECT_FALSE(rect.Overlaps(ZoneRect(zone, c.size)) && (item.sign || !zone.signsOnly))
                 << Name(c.size) << ": " << zone.what << " covers the " << item.what << " at "
                 << Describe(rect);
         }
         for (const auto& [name, control] : controls) {
-            EXPECT_FALSE(Overlap(rect, control))
+            EXPECT_FALSE(rect.Overlaps(control))
                 << Name(c.size) << ": " << name << " covers the " << item.what << " at " << Describe(rect);
         }
     }
@@ -297,7 +293,7 @@ TEST(Framing, TheGuideLeavesEverySignInSight) {
         ASSERT_FALSE(box.empty());
         for (const Shown& item : PensAndSigns(driver.Session().Scene(), 0)) {
             for (const auto& [name, control] : item.sign ? guide : box) {
-                EXPECT_FALSE(Overlap(item.rect, control)) << Name(size) << ": " << name << " covers the "
+                EXPECT_FALSE(item.rect.Overlaps(control)) << Name(size) << ": " << name << " covers the "
                                                           << item.what << " at " << Describe(item.rect);
             }
         }
@@ -390,12 +386,12 @@ TEST_P(Framing, ACloseUpShowsItsOwnPenAndKeepsTheBarsClearOfThePopupAndLeave) {
             EXPECT_TRUE(Inside(bar, c.size).width == bar.width && Inside(bar, c.size).height == bar.height)
                 << Name(c.size) << ": a " << name << " bar at " << Describe(bar) << " leaves the window";
             for (const Zone& zone : CloseUpZones(c.size)) {
-                EXPECT_FALSE(Overlap(bar, ZoneRect(zone, c.size)))
+                EXPECT_FALSE(bar.Overlaps(ZoneRect(zone, c.size)))
                     << Name(c.size) << ": " << zone.what << " covers a " << name << " bar at "
                     << Describe(bar);
             }
             for (const auto& [what, rect] : controls) {
-                EXPECT_FALSE(Overlap(bar, rect))
+                EXPECT_FALSE(bar.Overlaps(rect))
                     << Name(c.size) << ": " << what << " covers a " << name << " bar at " << Describe(bar);
             }
         }

@@ -11,6 +11,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 import { measureInPage, mergeReports, parseSize } from "./layout.mjs";
+import { call, playLines } from "./hook.mjs";
 import { startServer } from "./server.mjs";
 import { lookBackScripts, playByTouch } from "./touch-play.mjs";
 
@@ -103,21 +104,6 @@ async function poll(what, seconds, probe) {
     if (Date.now() > end) throw new Error(`${what} within ${seconds} s (last: ${last.why})`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-}
-
-// The hook's answer, or the message of the Error it threw, so that a throw is a value to check.
-function call(page, name, ...args) {
-  return page.evaluate(
-    async (name, args) => {
-      try {
-        return { ok: true, value: await window.zooIsles[name](...args) };
-      } catch (error) {
-        return { ok: false, why: error instanceof Error ? error.message : `a throw of ${String(error)}, not an Error` };
-      }
-    },
-    name,
-    args,
-  );
 }
 
 async function query(page, ...args) {
@@ -309,11 +295,9 @@ async function drawsWhatTheWindowDraws(browser, server, options) {
     await scripted.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1 });
     await scripted.goto(`${server.url}?scripted`, { waitUntil: "load" });
     await scripted.waitForFunction(() => window.zooIsles, { timeout: 20_000 });
-    const played = await scripted.evaluate(
-      (lines) => window.zooIsles.play(lines).then(() => "", (error) => error.message),
-      script,
-    );
-    if (played) throw new Error(`the page's scripted play failed: ${played}`);
+    await playLines(scripted, script).catch((error) => {
+      throw new Error(`the page's scripted play failed: ${error.message}`);
+    });
     const fromPage = await (await scripted.$("canvas#game")).screenshot({ type: "png" });
 
     const data = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-desktop-"));
@@ -345,11 +329,6 @@ const claimTheFirstZebra = [
   "seed 1", "clock 2026-12-20T10:00:00Z", "wait 3", "tap next", "wait 3", "tap next", "wait 2", "tap box",
   "wait 3", "tap claim", "wait 3", "expect animals Zebra 1",
 ].join("\n");
-
-async function playLines(page, lines) {
-  const failed = await page.evaluate((lines) => window.zooIsles.play(lines).then(() => "", (error) => error.message), lines);
-  if (failed) throw new Error(`scripted play failed: ${failed}`);
-}
 
 function bannerText(page) {
   return page.$eval("#banner", (element) => (element.hidden ? "" : element.textContent));

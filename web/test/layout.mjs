@@ -6,6 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { playLines } from "./hook.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
@@ -85,8 +86,9 @@ export async function measureInPage(browser, url, size) {
     const lines = sessionText().split("\n");
     for (let start = 0; start < lines.length; start += 40) {
       const chunk = lines.slice(start, start + 40).join("\n");
-      const failed = await page.evaluate((text) => window.zooIsles.play(text).then(() => "", (error) => error.message), chunk);
-      if (failed) throw new Error(`scripted play at ${size.name} failed near line ${start + 1}: ${failed}`);
+      await playLines(page, chunk).catch((error) => {
+        throw new Error(`scripted play at ${size.name} failed near line ${start + 1}: ${error.message}`);
+      });
     }
     if (errors.length) throw new Error(`the page at ${size.name} reported ${errors.join("; ")}`);
     return parseReport(await page.evaluate(() => window.zooIsles.layoutReport()), "page");

@@ -5,6 +5,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { call, playLines } from "./hook.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
@@ -12,27 +13,8 @@ const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), ".
 // and by the arrows) to feed its hungry zebras there.
 export const lookBackScripts = ["onboarding.script", "island0.script", "look-back.script"];
 
-async function hook(page, name, ...args) {
-  return page.evaluate(
-    (name, args) => {
-      try {
-        return { ok: true, value: window.zooIsles[name](...args) };
-      } catch (error) {
-        return { ok: false, why: error.message };
-      }
-    },
-    name,
-    args,
-  );
-}
-
-async function play(page, line) {
-  const failed = await page.evaluate((line) => window.zooIsles.play(line).then(() => "", (error) => error.message), line);
-  if (failed) throw new Error(failed);
-}
-
 async function pointOf(page, target) {
-  const answer = await hook(page, "locate", target);
+  const answer = await call(page, "locate", target);
   if (!answer.ok) throw new Error(`${target}: ${answer.why}`);
   return answer.value;
 }
@@ -42,9 +24,9 @@ async function pointOf(page, target) {
 async function touchTap(page, target) {
   const { x, y } = await pointOf(page, target);
   const finger = await page.touchscreen.touchStart(x, y);
-  await play(page, "frames 1");
+  await playLines(page, "frames 1");
   await finger.end();
-  await play(page, "frames 1");
+  await playLines(page, "frames 1");
 }
 
 // The finger moved by (dx, dy) CSS pixels over a few frames, as a drag of scripted play moves it in
@@ -52,14 +34,14 @@ async function touchTap(page, target) {
 async function touchDrag(page, target, dx, dy, scale) {
   const { x, y } = await pointOf(page, target);
   const finger = await page.touchscreen.touchStart(x, y);
-  await play(page, "frames 1");
+  await playLines(page, "frames 1");
   const steps = 6;
   for (let i = 1; i <= steps; i++) {
     await finger.move(x + ((dx / scale) * i) / steps, y - ((dy / scale) * i) / steps);
-    await play(page, "frames 1");
+    await playLines(page, "frames 1");
   }
   await finger.end();
-  await play(page, "frames 1");
+  await playLines(page, "frames 1");
 }
 
 async function runLine(page, line, scale) {
@@ -67,7 +49,7 @@ async function runLine(page, line, scale) {
   if (when) {
     const words = when[1].split(/\s+/);
     const wanted = words.pop();
-    const answer = await hook(page, "query", ...words);
+    const answer = await call(page, "query", ...words);
     if (!answer.ok) throw new Error(answer.why);
     if (answer.value === wanted) await runLine(page, when[2], scale);
     return;
@@ -76,7 +58,7 @@ async function runLine(page, line, scale) {
   if (tap) return touchTap(page, tap[1]);
   const drag = /^drag (\S+) (-?[\d.]+) (-?[\d.]+)$/.exec(line);
   if (drag) return touchDrag(page, drag[1], Number(drag[2]), Number(drag[3]), scale);
-  return play(page, line);
+  return playLines(page, line);
 }
 
 // Plays the scripts on `page` (opened with ?scripted at its device scale `scale`); throws naming the
