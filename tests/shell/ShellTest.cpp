@@ -1,6 +1,6 @@
 // The shell on the real scene: a platform's points (from the top, maybe several pixels each) land on
-// the game's pixels (from the bottom), its shortcuts act on the game, and its frame loop draws what
-// the screenshots draw.
+// the game's pixels (from the bottom), its shortcuts act on the game, its frame loop draws what the
+// screenshots draw, and damaged sounds stop the start.
 
 #include "shell/Shell.h"
 
@@ -10,10 +10,16 @@
 #include "platform/DeveloperConsole.h"
 #include "render/OffscreenRenderer.h"
 #include "render/SdlBackend.h"
+#include "scene/ContentError.h"
 #include "session/GameSession.h"
+#include "shell/Sound.h"
 #include "support/GameDriver.h"
+#include "support/TempFolder.h"
 
 #include <SDL.h>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -126,6 +132,26 @@ TEST(Shell, DrawsTheFirstFrameAsTheScreenshotsDoAndAStillOneOnce) {
     EXPECT_TRUE(drawn == screenshot.Draw(s.Session().Scene().Scene()));
     // Nothing stepped: the same picture is not drawn again.
     EXPECT_FALSE(s.frameLoop.RunFrame().drew);
+}
+
+// Both programs read the sounds before they play: a damaged file stops the start as bad content.
+TEST(Shell, DamagedSoundsAreBadContentNamingTheFile) {
+    zoo::test::TempFolder folder("shell-sounds");
+    std::filesystem::copy(std::filesystem::path(ZOO_SOURCE_DIR) / "content", folder / "content",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(folder / "content" / "sounds.json") << R"({"cues": )";
+    zoo::SessionOptions options;
+    options.contentFolder = folder / "content";
+    options.dataFolder = folder / "data";
+    options.headless = true;
+    options.logToStderr = false;
+    zoo::GameSession session(options);
+    try {
+        shell::LoadSounds(session);
+        ADD_FAILURE() << "a damaged sounds file was read";
+    } catch (const zoo::ContentError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("sounds.json"));
+    }
 }
 
 } // namespace
