@@ -127,6 +127,9 @@ private:
     const Animal& Descriptor(zoo::AnimalKind animalKind) const;
     void WireBoxes(OpenBoxView& openBoxView);
     void WireEnclosure(EnclosureData& enclosure, EnclosureView& view);
+    // The screen's controls and views that show the state or steer the camera focus (the gain flights,
+    // the reward countdowns, the leave control, the enclosure signs) get their slots connected here.
+    void WireScreenControls();
     // The model houses the claimed animal and saves; then the newcomer is sent on its way home.
     void ClaimAnimal();
     void FeedAnimal(EnclosureData& enclosure, int index);

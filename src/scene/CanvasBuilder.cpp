@@ -2,6 +2,7 @@
 // the opened box's controls, the top bar, the leave control, the guide's dialogue box, the lesson's
 // pointer and the raycaster blocker.
 #include "engine/Animator.h"
+#include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -179,6 +180,17 @@ void BuildTopBar(SceneAssembly& assembly, GameObject& mainCanvas) {
     mute.icon =
         &UiLayout::RequireComponent<engine::TextLabel>(UiLayout::Require(topBarRoot, "MuteButton"), "Icon");
     mute.background = UiLayout::Require(topBarRoot, "MuteButton").GetComponent<engine::Image>();
+    // Through the current application at each use: a test or a front end may change its sound later.
+    mute.IsMuted = [] { return engine::Application::Current().GetAudio().IsMuted(); };
+    mute.SetMuted = [](bool muted) { engine::Application::Current().GetAudio().SetMuted(muted); };
+    mute.KeptChoice = [] {
+        return engine::Application::Current().GetPreferences().GetString(MuteButtonView::PreferenceKey,
+                                                                         "false") == "true";
+    };
+    mute.KeepChoice = [](bool muted) {
+        engine::Application::Current().GetPreferences().SetString(MuteButtonView::PreferenceKey,
+                                                                  muted ? "true" : "false");
+    };
     assembly.buttons["mute"] = mute.button;
 }
 
