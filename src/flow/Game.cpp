@@ -3,6 +3,7 @@
 #include "analytics/Analytics.h"
 #include "cues/SoundCues.h"
 #include "engine/Application.h"
+#include "engine/CanvasGroup.h"
 #include "engine/PointerRouter.h"
 #include "engine/Scene.h"
 #include "engine/VirtualCamera.h"
@@ -162,6 +163,10 @@ void Game::Start() {
         SetUpIslandOneCamera();
     }
 
+    // Early, so that the signs and the look follow a zoom before the enclosure views and the script
+    // react to it.
+    WireScreenControls();
+
     OpenBoxView& openBoxView = Required(GetScene().FindObjectOfType<OpenBoxView>(), "OpenBoxView");
     openBoxView.CreateFoodCans(FoodCan);
     WireBoxes(openBoxView);
@@ -236,8 +241,6 @@ void Game::Start() {
     Required(FeedAnimalsPopUpHandler::Instance, "FeedAnimalsPopUpHandler").OnButtonClick.Add([this] {
         FeedAnimalsClicked();
     });
-
-    WireScreenControls();
 
     if (auto* router = GetScene().FindObjectOfType<engine::PointerRouter>()) {
         serviceConnections.push_back(
@@ -346,6 +349,26 @@ void Game::WireScreenControls() {
             if (EnclosureCameraHandler::Instance) {
                 EnclosureCameraHandler::Instance->FocusOut();
             }
+        };
+    }
+    if (LookAround* look = LookAround::Instance) {
+        look->FollowFocus(CameraFocus().ZoomIn);
+        look->FocusedPen = [] {
+            const EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance;
+            return focus && focus->IsFocused() ? std::optional(focus->ChosenAnimal()) : std::nullopt;
+        };
+        look->HomeCamera = [] {
+            const CameraPriorityManager* manager = CameraPriorityManager::Instance;
+            return manager ? static_cast<const engine::VirtualCamera*>(manager->InitialCam.Get()) : nullptr;
+        };
+        look->BoxAtHand = [] {
+            const EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance;
+            if (focus && (focus->IsFocused() || focus->BlockEnclosureFocus())) {
+                return false;
+            }
+            // Not while the guide speaks or an island is being finished, when the box takes no tap.
+            const CanvasOpenBoxView* box = CanvasOpenBoxView::Instance.Get();
+            return !(box && box->canvasGroup && !box->canvasGroup->Interactable());
         };
     }
     for (EnclosureSigns* signs : scene.FindObjectsOfType<EnclosureSigns>(true)) {

@@ -15,6 +15,7 @@
 #include "state/sGameData.h"
 #include "support/GameDriver.h"
 #include "views/EnclosureSigns.h"
+#include "views/IslandArrowsView.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -159,4 +160,26 @@ TEST(LookAround, TheSignsNameOnlyThePensOfTheIslandOnScreen) {
     session.Runner().RunFor(1);
     ASSERT_EQ(session.Query("viewing", {}), "0");
     expectNamed(0);
+}
+
+// Looking around belongs to the island view with the box at hand: inside a pen the arrows give way.
+TEST(LookAround, TheArrowsGiveWayInsideAPen) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave(OnIslandOne);
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(2);
+    const auto* arrows = session.Scene().Scene().FindObjectOfType<zoo::IslandArrowsView>();
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_TRUE(arrows->leftButton->GetGameObject().ActiveSelf());
+
+    TapTarget(session, "enclosure:Alpaca");
+    session.Runner().RunFor(2);
+    ASSERT_EQ(session.Query("focused", {}), "Alpaca");
+    EXPECT_FALSE(arrows->leftButton->GetGameObject().ActiveSelf());
+    EXPECT_EQ(session.Query("viewing", {}), "1");
+
+    TapTarget(session, "leave");
+    session.Runner().RunFor(2);
+    EXPECT_TRUE(arrows->leftButton->GetGameObject().ActiveSelf());
 }
