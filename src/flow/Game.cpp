@@ -351,6 +351,13 @@ void Game::WireScreenControls() {
             }
         };
     }
+    for (EnclosureSigns* signs : scene.FindObjectsOfType<EnclosureSigns>(true)) {
+        signs->FollowFocus(CameraFocus().ZoomIn, CameraFocus().ZoomOut);
+        signs->IsOnViewedIsland = [](zoo::AnimalKind kind) {
+            const LookAround* look = LookAround::Instance;
+            return !look || look->IslandOf(kind).value_or(-1) == look->ViewedIsland();
+        };
+    }
     if (LookAround* look = LookAround::Instance) {
         look->FollowFocus(CameraFocus().ZoomIn);
         look->FocusedPen = [] {
@@ -369,13 +376,6 @@ void Game::WireScreenControls() {
             // Not while the guide speaks or an island is being finished, when the box takes no tap.
             const CanvasOpenBoxView* box = CanvasOpenBoxView::Instance.Get();
             return !(box && box->canvasGroup && !box->canvasGroup->Interactable());
-        };
-    }
-    for (EnclosureSigns* signs : scene.FindObjectsOfType<EnclosureSigns>(true)) {
-        signs->FollowFocus(CameraFocus().ZoomIn, CameraFocus().ZoomOut);
-        signs->IsOnViewedIsland = [](zoo::AnimalKind kind) {
-            const LookAround* look = LookAround::Instance;
-            return !look || look->IslandOf(kind).value_or(-1) == look->ViewedIsland();
         };
     }
 }
