@@ -127,6 +127,10 @@ private:
     const Animal& Descriptor(zoo::AnimalKind animalKind) const;
     void WireBoxes(OpenBoxView& openBoxView);
     void WireEnclosure(EnclosureData& enclosure, EnclosureView& view);
+    // The components that show the state or follow the camera focus without reaching either (the gain
+    // flights, the reward countdowns, the leave control, the enclosure signs, the look around) get
+    // their slots connected here.
+    void WireScreenControls();
     // The model houses the claimed animal and saves; then the newcomer is sent on its way home.
     void ClaimAnimal();
     void FeedAnimal(EnclosureData& enclosure, int index);

@@ -1,7 +1,6 @@
 #include "flow/LookAround.h"
 
 #include "engine/Camera.h"
-#include "engine/CanvasGroup.h"
 #include "engine/Easing.h"
 #include "engine/GameObject.h"
 #include "engine/Quaternion.h"
@@ -9,10 +8,7 @@
 #include "engine/Transform.h"
 #include "engine/VirtualCamera.h"
 #include "engine/WorldPointer.h"
-#include "flow/CameraPriorityManager.h"
-#include "flow/EnclosureCameraHandler.h"
 #include "flow/IslandView.h"
-#include "views/CanvasOpenBoxView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,9 +31,10 @@ void LookAround::Start() {
         connections.push_back(pointer->Released.AddScoped(
             [this](int finger, engine::Vector2 screen) { OnReleased(finger, screen); }));
     }
-    if (EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance) {
-        connections.push_back(focus->ZoomIn.AddScoped([this](zoo::AnimalKind kind) { OnZoomIn(kind); }));
-    }
+}
+
+void LookAround::FollowFocus(engine::Event<zoo::AnimalKind>& zoomIn) {
+    connections.push_back(zoomIn.AddScoped([this](zoo::AnimalKind kind) { OnZoomIn(kind); }));
 }
 
 void LookAround::OnDestroy() {
@@ -47,9 +44,9 @@ void LookAround::OnDestroy() {
 }
 
 int LookAround::HomeIsland() const {
-    const CameraPriorityManager* manager = CameraPriorityManager::Instance;
-    for (std::size_t i = 0; manager && i < islands.size(); ++i) {
-        if (islands[i] && islands[i]->camera && islands[i]->camera == manager->InitialCam) {
+    const engine::VirtualCamera* home = HomeCamera();
+    for (std::size_t i = 0; home && i < islands.size(); ++i) {
+        if (islands[i] && islands[i]->camera && islands[i]->camera.Get() == home) {
             return static_cast<int>(i);
         }
     }
@@ -66,8 +63,8 @@ std::optional<int> LookAround::IslandOf(zoo::AnimalKind kind) const {
 }
 
 int LookAround::ViewedIsland() const {
-    if (const EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance; focus && focus->IsFocused()) {
-        if (const auto island = IslandOf(focus->ChosenAnimal())) {
+    if (const std::optional<zoo::AnimalKind> pen = FocusedPen()) {
+        if (const auto island = IslandOf(*pen)) {
             return *island;
         }
     }
@@ -78,17 +75,7 @@ int LookAround::ViewedIsland() const {
 }
 
 bool LookAround::CanLook() const {
-    const EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance;
-    if (focus && (focus->IsFocused() || focus->BlockEnclosureFocus())) {
-        return false;
-    }
-    // Looking around belongs to normal play, with the box at hand: not while the guide speaks or an
-    // island is being finished.
-    if (const CanvasOpenBoxView* box = CanvasOpenBoxView::Instance.Get();
-        box && box->canvasGroup && !box->canvasGroup->Interactable()) {
-        return false;
-    }
-    return lookCamera && HomeIsland() > 0;
+    return BoxAtHand() && lookCamera && HomeIsland() > 0;
 }
 
 bool LookAround::CanStep(int direction) const {

@@ -7,6 +7,7 @@
 #include "state/AnimalKind.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,22 @@ public:
     engine::Ref<engine::Camera> camera;
     // The island views in island order; set in the scene.
     std::vector<engine::Ref<IslandView>> islands;
+    // Connected by the game controller to the camera focus, the priority manager and the box overlay;
+    // until then no pen is in focus, no island camera is the current one and nothing forbids a look.
+    // The species whose pen is in focus, if one is.
+    std::function<std::optional<zoo::AnimalKind>()> FocusedPen = [] {
+        return std::optional<zoo::AnimalKind>();
+    };
+    // The current island's camera (the priority manager's InitialCam).
+    std::function<const engine::VirtualCamera*()> HomeCamera = [] {
+        return static_cast<const engine::VirtualCamera*>(nullptr);
+    };
+    // Whether the game is in normal play with the box at hand: no pen in focus or about to be, the
+    // guide not speaking, no island being finished.
+    std::function<bool()> BoxAtHand = [] { return true; };
+
+    // The game controller hands in the camera focus's zoom, which ends a look at another island.
+    void FollowFocus(engine::Event<zoo::AnimalKind>& zoomIn);
 
     // The island the game's cameras show, whose camera is InitialCam; 0 when none is.
     int HomeIsland() const;

@@ -1,8 +1,8 @@
 #include "popups/EnclosureCompletedPopUpHandler.h"
 
+#include "cues/SoundCues.h"
 #include "engine/Format.h"
 #include "flow/Game.h"
-#include "flow/SoundCues.h"
 #include "popups/AnimalRenderer.h"
 #include "state/Animal.h"
 #include "state/EnclosureData.h"

@@ -1,8 +1,8 @@
 #include "popups/IslandCompletedPopUpHandler.h"
 
+#include "cues/SoundCues.h"
 #include "engine/Log.h"
 #include "flow/Game.h"
-#include "flow/SoundCues.h"
 #include "state/GameData.h"
 
 #include <cstddef>

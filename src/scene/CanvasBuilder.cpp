@@ -4,6 +4,7 @@
 #include "scene/CanvasBuilder.h"
 
 #include "engine/Animator.h"
+#include "engine/Application.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -168,6 +169,17 @@ void BuildTopBar(SceneAssembly& assembly, GameObject& mainCanvas) {
     mute.icon =
         &UiLayout::RequireComponent<engine::TextLabel>(UiLayout::Require(topBarRoot, "MuteButton"), "Icon");
     mute.background = UiLayout::Require(topBarRoot, "MuteButton").GetComponent<engine::Image>();
+    // Through the current application at each use: a test or a front end may change its sound later.
+    mute.IsMuted = [] { return engine::Application::Current().GetAudio().IsMuted(); };
+    mute.SetMuted = [](bool muted) { engine::Application::Current().GetAudio().SetMuted(muted); };
+    mute.KeptChoice = [] {
+        return engine::Application::Current().GetPreferences().GetString(MuteButtonView::PreferenceKey,
+                                                                         "false") == "true";
+    };
+    mute.KeepChoice = [](bool muted) {
+        engine::Application::Current().GetPreferences().SetString(MuteButtonView::PreferenceKey,
+                                                                  muted ? "true" : "false");
+    };
     assembly.buttons["mute"] = mute.button;
 }
 

@@ -1,5 +1,6 @@
 #include "services/OfferForwarder.h"
 
+#include "analytics/Analytics.h"
 #include "engine/Application.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -7,7 +8,6 @@
 #include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "services/Analytics.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "services/OfferWallPopUpHandler.h"
 
+#include "engine/GameObject.h"
 #include "flow/Game.h"
 #include "services/OfferForwarder.h"
 
@@ -19,6 +20,9 @@ void OfferWallPopUpHandler::ShowPopUp() {
     OfferWallView& current = ViewOnPopUp<OfferWallView>("OfferWallView");
     if (view.Get() != &current) {
         view = &current;
+        if (auto* countdown = current.GetGameObject().GetComponent<RewardCountdownView>()) {
+            countdown->ReadPendingReward = ReadPendingReward;
+        }
         PopulateOffers();
     }
 }

@@ -3,8 +3,10 @@
 #include "engine/Object.h"
 #include "popups/PopUpHandler.h"
 #include "services/OfferWallView.h"
+#include "services/RewardCountdownView.h"
 #include "services/VideoOfferDescriptor.h"
 
+#include <optional>
 #include <vector>
 
 namespace zoo {
@@ -15,6 +17,10 @@ class OfferWallPopUpHandler : public PopUpHandler<OfferWallPopUpHandler> {
 public:
     // The offers in display order.
     std::vector<VideoOfferDescriptor> offerWall;
+    // Handed to the countdown on every instance of the popup; the game controller connects it.
+    RewardCountdownView::RewardReader ReadPendingReward = [] {
+        return std::optional<RewardCountdownView::PendingReward>();
+    };
 
     // Names the popup and records the install's versions for this run.
     void PostAwake() override;

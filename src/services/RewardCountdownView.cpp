@@ -3,9 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Format.h"
 #include "engine/TimeSpan.h"
-#include "flow/Game.h"
 #include "services/OfferForwarder.h"
-#include "state/GameData.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -33,17 +31,15 @@ void RewardCountdownView::Awake() {
 }
 
 void RewardCountdownView::FixedUpdate() {
-    const GameData* data = Game::Instance && Game::Instance->IsLoaded() ? &Game::Instance->Data() : nullptr;
-    const bool pending = data != nullptr && data->WaitingReward;
-    if (root->ActiveSelf() != pending) {
-        root->SetActive(pending);
+    const std::optional<PendingReward> reward = ReadPendingReward();
+    if (root->ActiveSelf() != reward.has_value()) {
+        root->SetActive(reward.has_value());
     }
-    if (!pending) {
+    if (!reward) {
         return;
     }
     std::string text =
-        engine::Format(pattern, Remaining((data->RewardOnTime() - engine::Clock::Now()).Ticks()),
-                       Game::Instance->OfferwallReward());
+        engine::Format(pattern, Remaining((reward->due - engine::Clock::Now()).Ticks()), reward->boxes);
     if (tellsUnopenedPage && !OfferForwarder::LastLinkReached()) {
         text = "No program could open the page. " + text;
     }

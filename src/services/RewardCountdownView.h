@@ -1,11 +1,14 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/DateTime.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/TextLabel.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace zoo {
@@ -15,6 +18,16 @@ namespace zoo {
 // pattern: {0} the time left as m:ss, {1} the boxes.
 class RewardCountdownView : public engine::Component {
 public:
+    // An opened offer's reward on its way: when it comes and how many boxes it brings.
+    struct PendingReward {
+        engine::DateTime due;
+        int boxes = 0;
+    };
+    using RewardReader = std::function<std::optional<PendingReward>()>;
+
+    // Read every fixed step; connected by the game controller (or, on the offer wall, by its handler).
+    // Until then no reward is pending.
+    RewardReader ReadPendingReward = [] { return std::optional<PendingReward>(); };
     engine::Ref<engine::TextLabel> label;
     // Shown only while a reward is pending; not the view's own object, which must keep running to
     // show it again.

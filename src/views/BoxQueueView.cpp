@@ -1,6 +1,6 @@
 #include "views/BoxQueueView.h"
 
-#include "services/Analytics.h"
+#include "analytics/Analytics.h"
 
 namespace zoo {
 

@@ -1,10 +1,10 @@
 #include "views/CanvasOpenBoxView.h"
 
+#include "analytics/Analytics.h"
 #include "engine/Clock.h"
 #include "engine/Easing.h"
 #include "engine/Format.h"
 #include "engine/TweenRunner.h"
-#include "services/Analytics.h"
 #include "services/OfferWallPopUpHandler.h"
 
 #include <stdexcept>

@@ -1,10 +1,10 @@
 #include "views/ClaimTravelView.h"
 
+#include "cues/SoundCues.h"
 #include "engine/Canvas.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "flow/SoundCues.h"
 #include "views/AnimalView.h"
 #include "views/BoxStageView.h"
 #include "views/CanvasMapper.h"

@@ -1,19 +1,15 @@
 #include "views/EnclosureSigns.h"
 
 #include "engine/GameObject.h"
-#include "flow/EnclosureCameraHandler.h"
-#include "flow/LookAround.h"
 #include "views/CanvasMapper.h"
 
 #include <algorithm>
 
 namespace zoo {
 
-void EnclosureSigns::Start() {
-    if (EnclosureCameraHandler* focus = EnclosureCameraHandler::Instance) {
-        zoomIn = focus->ZoomIn.AddScoped([this](zoo::AnimalKind) { SetHidden(true); });
-        zoomOut = focus->ZoomOut.AddScoped([this] { SetHidden(false); });
-    }
+void EnclosureSigns::FollowFocus(engine::Event<zoo::AnimalKind>& zoomInEvent, engine::Event<>& zoomOutEvent) {
+    zoomIn = zoomInEvent.AddScoped([this](zoo::AnimalKind) { SetHidden(true); });
+    zoomOut = zoomOutEvent.AddScoped([this] { SetHidden(false); });
 }
 
 namespace {
@@ -37,8 +33,7 @@ void EnclosureSigns::LateUpdate() {
         // A board behind the camera would otherwise show mirrored into the view; a pen of an island
         // peeking in at the edge is not named (the arrows lead there).
         const bool ahead = camera->WorldToScreenPoint(entry.board->Position()).z > 0;
-        const LookAround* look = LookAround::Instance;
-        const bool onViewedIsland = !look || look->IslandOf(entry.kind).value_or(-1) == look->ViewedIsland();
+        const bool onViewedIsland = IsOnViewedIsland(entry.kind);
         entry.label->GetGameObject().SetActive(ahead && onViewedIsland);
         if (ahead && onViewedIsland) {
             shown.push_back(

@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "state/AnimalKind.h"
 
+#include <functional>
 #include <vector>
 
 namespace zoo {
@@ -27,10 +28,14 @@ public:
     engine::Ref<engine::Camera> camera;
     engine::Ref<engine::Canvas> canvas;
     std::vector<Entry> signs;
+    // Whether a species' pen lies on the island on screen; connected by the game controller to the
+    // look around, and until then every pen does.
+    std::function<bool(zoo::AnimalKind)> IsOnViewedIsland = [](zoo::AnimalKind) { return true; };
 
     bool Hidden() const { return hidden; }
+    // The game controller hands in the camera focus's zooms: hidden in an enclosure, shown out of it.
+    void FollowFocus(engine::Event<zoo::AnimalKind>& zoomInEvent, engine::Event<>& zoomOutEvent);
 
-    void Start() override;
     void LateUpdate() override;
 
 private:

@@ -4,9 +4,6 @@
 #include "engine/Easing.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "flow/Game.h"
-#include "state/GameData.h"
-#include "state/IslandData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +13,13 @@
 namespace zoo {
 
 void GainFlightView::FixedUpdate() {
-    if (!Game::Instance || !Game::Instance->IsLoaded()) {
+    const std::optional<Counts> counts = ReadCounts();
+    if (!counts) {
         return;
     }
-    const GameData& data = Game::Instance->Data();
-    const IslandData* island = data.CurrentIsland();
-    Watch(Animals, island ? island->AnimalsCount() : 0, data.CurrentIslandIndex);
-    Watch(Food, data.CurrentFoodCount, 0);
-    Watch(Boxes, data.RemainingBoxes(), 0);
+    Watch(Animals, counts->animals, counts->island);
+    Watch(Food, counts->food, 0);
+    Watch(Boxes, counts->boxes, 0);
 }
 
 void GainFlightView::Watch(Gain gain, int value, int island) {

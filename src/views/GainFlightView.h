@@ -8,6 +8,8 @@
 #include "engine/Vector2.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 
 namespace zoo {
 
@@ -20,6 +22,17 @@ namespace zoo {
 class GainFlightView : public engine::Component {
 public:
     enum Gain { Animals, Food, Boxes, GainCount };
+
+    // What the counters hold now; the animals count again on every island.
+    struct Counts {
+        int animals = 0;
+        int island = 0;
+        int food = 0;
+        int boxes = 0;
+    };
+    // Read every fixed step; the game controller connects it once the state is loaded, and until then
+    // nothing is watched.
+    std::function<std::optional<Counts>()> ReadCounts = [] { return std::optional<Counts>(); };
 
     struct Flight {
         // The icon that flies; hidden between flights. Anchored at the canvas's bottom-left corner.

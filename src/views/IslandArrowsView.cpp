@@ -1,7 +1,5 @@
 #include "views/IslandArrowsView.h"
 
-#include "flow/LookAround.h"
-
 #include <utility>
 
 namespace zoo {
@@ -20,22 +18,14 @@ void IslandArrowsView::Start() {
     for (const auto& [button, direction] : {std::pair{leftButton, -1}, std::pair{rightButton, 1}}) {
         if (button) {
             const int step = direction;
-            clicks.push_back(button->OnClick.AddScoped([step] {
-                if (LookAround::Instance) {
-                    LookAround::Instance->Step(step);
-                }
-            }));
+            clicks.push_back(button->OnClick.AddScoped([this, step] { Step(step); }));
         }
     }
 }
 
 bool IslandArrowsView::CareThatWay(int direction) const {
-    const LookAround* look = LookAround::Instance;
-    if (!look) {
-        return false;
-    }
-    for (int island = look->ViewedIsland() + direction; island >= 0 && island <= look->HomeIsland();
-         island += direction) {
+    const int home = HomeIsland();
+    for (int island = ViewedIsland() + direction; island >= 0 && island <= home; island += direction) {
         if (NeedsCare(island)) {
             return true;
         }
@@ -44,9 +34,8 @@ bool IslandArrowsView::CareThatWay(int direction) const {
 }
 
 void IslandArrowsView::LateUpdate() {
-    const LookAround* look = LookAround::Instance;
-    const bool left = look && look->CanStep(-1);
-    const bool right = look && look->CanStep(1);
+    const bool left = CanStep(-1);
+    const bool right = CanStep(1);
     Show(leftButton ? &leftButton->GetGameObject() : nullptr, left);
     Show(rightButton ? &rightButton->GetGameObject() : nullptr, right);
     Show(leftBadge.Get(), left && CareThatWay(-1));

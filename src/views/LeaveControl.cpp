@@ -1,21 +1,10 @@
 #include "views/LeaveControl.h"
 
-#include "flow/EnclosureCameraHandler.h"
-#include "popups/EnclosureCompletedPopUpHandler.h"
-
 namespace zoo {
 
 void LeaveControl::Start() {
     if (button) {
-        click = button->OnClick.AddScoped([] {
-            // The completion card belongs to the enclosure the player leaves.
-            if (EnclosureCompletedPopUpHandler::Instance) {
-                EnclosureCompletedPopUpHandler::Instance->HidePopUp();
-            }
-            if (EnclosureCameraHandler::Instance) {
-                EnclosureCameraHandler::Instance->FocusOut();
-            }
-        });
+        click = button->OnClick.AddScoped([this] { Leave(); });
     }
 }
 
@@ -23,7 +12,7 @@ void LeaveControl::LateUpdate() {
     if (!button) {
         return;
     }
-    const bool focused = EnclosureCameraHandler::Instance && EnclosureCameraHandler::Instance->IsFocused();
+    const bool focused = IsInEnclosure();
     if (button->GetGameObject().ActiveSelf() != focused) {
         button->GetGameObject().SetActive(focused);
     }

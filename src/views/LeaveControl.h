@@ -5,6 +5,8 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 
+#include <functional>
+
 namespace zoo {
 
 // The on-screen control that leaves an enclosure: shown while the view is in one, bound to the
@@ -12,6 +14,9 @@ namespace zoo {
 class LeaveControl : public engine::Component {
 public:
     engine::Ref<engine::Button> button;
+    // Both connected by the game controller to the camera focus; until then there is nothing to leave.
+    std::function<bool()> IsInEnclosure = [] { return false; };
+    std::function<void()> Leave = [] {};
 
     void Start() override;
     void LateUpdate() override;

@@ -1,6 +1,5 @@
 #include "views/MuteButtonView.h"
 
-#include "engine/Application.h"
 #include "engine/Input.h"
 
 namespace zoo {
@@ -11,9 +10,8 @@ constexpr engine::Color MutedColor{0.698f, 0.745f, 0.765f, 1};
 } // namespace
 
 void MuteButtonView::Awake() {
-    engine::Application& app = engine::Application::Current();
-    const bool muted = app.GetPreferences().GetString(PreferenceKey, "false") == "true";
-    app.GetAudio().SetMuted(muted);
+    const bool muted = KeptChoice();
+    SetMuted(muted);
     Show(muted);
     if (button) {
         click = button->OnClick.AddScoped([this] { Toggle(); });
@@ -32,10 +30,9 @@ void MuteButtonView::Start() {
 }
 
 void MuteButtonView::Toggle() {
-    engine::Application& app = engine::Application::Current();
-    const bool muted = !app.GetAudio().IsMuted();
-    app.GetAudio().SetMuted(muted);
-    app.GetPreferences().SetString(PreferenceKey, muted ? "true" : "false");
+    const bool muted = !IsMuted();
+    SetMuted(muted);
+    KeepChoice(muted);
     Show(muted);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Object.h"
 #include "engine/TextLabel.h"
 
+#include <functional>
 #include <string_view>
 
 namespace zoo {
@@ -21,6 +22,12 @@ public:
     engine::Ref<engine::Button> button;
     engine::Ref<engine::TextLabel> icon;
     engine::Ref<engine::Image> background;
+    // Joined by the scene to the application's sound and to the preferences that keep the choice;
+    // unjoined, the switch only shows itself.
+    std::function<bool()> IsMuted = [] { return false; };
+    std::function<void(bool muted)> SetMuted = [](bool) {};
+    std::function<bool()> KeptChoice = [] { return false; };
+    std::function<void(bool muted)> KeepChoice = [](bool) {};
 
     void Toggle();
 

@@ -1,11 +1,11 @@
 #include "views/OpenBoxView.h"
 
+#include "analytics/Analytics.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Mesh.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "flow/EnclosureCameraHandler.h"
-#include "services/Analytics.h"
 #include "state/Animal.h"
 
 #include <algorithm>

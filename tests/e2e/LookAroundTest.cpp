@@ -14,8 +14,12 @@
 #include "state/IslandData.h"
 #include "state/sGameData.h"
 #include "support/GameDriver.h"
+#include "views/EnclosureSigns.h"
+#include "views/IslandArrowsView.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -121,4 +125,61 @@ TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
     EXPECT_EQ(session.Query("focused", {}), "none");
     EXPECT_EQ(session.Query("viewing", {}), "1");
     EXPECT_FALSE(zoo::LookAround::Instance->IsLooking());
+}
+
+// The signs name only the pens of the island on screen, and follow the look to the island looked at. A
+// window this wide shows the neighbouring island's pens at its edge, unnamed.
+TEST(LookAround, TheSignsNameOnlyThePensOfTheIslandOnScreen) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave(OnIslandOne);
+    zoo::GameSession& session = driver.Session();
+    session.Resize(2400, 720);
+    session.Start();
+    session.Runner().RunFor(2);
+    const auto* signs = session.Scene().Scene().FindObjectOfType<zoo::EnclosureSigns>();
+    ASSERT_NE(signs, nullptr);
+    const GameData layout;
+    const auto expectNamed = [&](int viewed) {
+        SCOPED_TRACE("viewing island " + std::to_string(viewed));
+        int named = 0;
+        for (int island = 0; island < 2; ++island) {
+            for (const auto& enclosure : layout.Islands()[static_cast<std::size_t>(island)]->Enclosures()) {
+                const auto sign =
+                    std::find_if(signs->signs.begin(), signs->signs.end(),
+                                 [&](const auto& entry) { return entry.kind == enclosure->AnimalKind(); });
+                ASSERT_NE(sign, signs->signs.end());
+                const bool shown = sign->label->GetGameObject().ActiveInHierarchy();
+                named += shown ? 1 : 0;
+                EXPECT_TRUE(!shown || island == viewed) << zoo::AnimalKindName(enclosure->AnimalKind());
+            }
+        }
+        EXPECT_GT(named, 0);
+    };
+    expectNamed(1);
+    TapTarget(session, "look:left");
+    session.Runner().RunFor(1);
+    ASSERT_EQ(session.Query("viewing", {}), "0");
+    expectNamed(0);
+}
+
+// Looking around belongs to the island view with the box at hand: inside a pen the arrows give way.
+TEST(LookAround, TheArrowsGiveWayInsideAPen) {
+    GameDriver driver(SourceTree);
+    driver.WriteSave(OnIslandOne);
+    zoo::GameSession& session = driver.Session();
+    session.Start();
+    session.Runner().RunFor(2);
+    const auto* arrows = session.Scene().Scene().FindObjectOfType<zoo::IslandArrowsView>();
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_TRUE(arrows->leftButton->GetGameObject().ActiveSelf());
+
+    TapTarget(session, "enclosure:Alpaca");
+    session.Runner().RunFor(2);
+    ASSERT_EQ(session.Query("focused", {}), "Alpaca");
+    EXPECT_FALSE(arrows->leftButton->GetGameObject().ActiveSelf());
+    EXPECT_EQ(session.Query("viewing", {}), "1");
+
+    TapTarget(session, "leave");
+    session.Runner().RunFor(2);
+    EXPECT_TRUE(arrows->leftButton->GetGameObject().ActiveSelf());
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "analytics/Analytics.h"
 #include "engine/Clock.h"
 #include "engine/DateTime.h"
 #include "engine/Random.h"
 #include "engine/SettableClock.h"
 #include "platform/MemoryAnalyticsSink.h"
-#include "services/Analytics.h"
 #include "state/GameData.h"
 #include "state/sGameData.h"
 #include "support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "flow/SoundCues.h"
+#include "cues/SoundCues.h"
 
 #include "engine/Application.h"
 

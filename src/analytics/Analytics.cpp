@@ -1,4 +1,4 @@
-#include "services/Analytics.h"
+#include "analytics/Analytics.h"
 
 #include "engine/Format.h"
 #include "platform/AnalyticsService.h"
