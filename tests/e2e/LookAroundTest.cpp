@@ -13,7 +13,7 @@
 #include "state/GameData.h"
 #include "state/IslandData.h"
 #include "state/sGameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,7 @@ namespace {
 using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::sGameData;
-using zoo::test::GameDriver;
-using zoo::test::TapTarget;
+using zoo::test::TestScene;
 
 const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
 
@@ -43,7 +42,7 @@ void SetHoursLeft(sGameData& snapshot, AnimalKind kind, int slot, double hours) 
     for (auto& [key, enclosure] : snapshot.enclosures) {
         if (key == kind) {
             enclosure.animalLifeExpiration->at(static_cast<std::size_t>(slot)) =
-                GameDriver::ScriptStart().AddHours(hours);
+                zoo::test::ScriptStart().AddHours(hours);
         }
     }
 }
@@ -51,7 +50,7 @@ void SetHoursLeft(sGameData& snapshot, AnimalKind kind, int slot, double hours) 
 } // namespace
 
 TEST(LookAround, APlayerOnIslandOneLooksBackToFeedTheZebrasOnAPhone) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().Resize(390, 844);
     ASSERT_TRUE(driver.Play("onboarding.script"));
     ASSERT_TRUE(driver.Play("island0.script"));
@@ -68,7 +67,7 @@ TEST(LookAround, APlayerOnIslandOneLooksBackToFeedTheZebrasOnAPhone) {
 }
 
 TEST(LookAround, ABadgeLeadsToAnIslandOutOfViewWithAHungryOrDeadAnimalUntilItIsCaredFor) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(OnIslandOne, [](sGameData& snapshot) {
         SetHoursLeft(snapshot, AnimalKind::Zebra, 0, 8);
         SetHoursLeft(snapshot, AnimalKind::Hippo, 0, 1);
@@ -79,7 +78,7 @@ TEST(LookAround, ABadgeLeadsToAnIslandOutOfViewWithAHungryOrDeadAnimalUntilItIsC
 }
 
 TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(OnIslandOne);
     zoo::GameSession& session = driver.Session();
     session.Start();
@@ -87,7 +86,7 @@ TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
     // The look camera takes over from the pose on screen, so the view starts moving with no blend.
     const auto* brain = session.Scene().Scene().FindObjectOfType<engine::CameraBrain>();
     ASSERT_NE(brain, nullptr);
-    TapTarget(session, "look:left");
+    driver.Tap("look:left");
     session.Runner().RunFrames(3);
     EXPECT_EQ(brain->LiveCamera(), zoo::LookAround::Instance->lookCamera.Get());
     EXPECT_FALSE(brain->IsBlending());
@@ -100,23 +99,23 @@ TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
     EXPECT_FALSE(zoo::LookAround::Instance->IsLooking());
     EXPECT_FALSE(zoo::BackOut(session));
 
-    TapTarget(session, "look:left");
+    driver.Tap("look:left");
     session.Runner().RunFor(1);
     ASSERT_EQ(session.Query("viewing", {}), "0");
 
     // A box gives food or an animal at random: food leaves the look alone, an animal zooms into its pen.
     for (int box = 0; box < 20 && session.Query("focused", {}) == "none"; ++box) {
         EXPECT_EQ(session.Query("viewing", {}), "0") << "box " << box;
-        TapTarget(session, "box");
+        driver.Tap("box");
         session.Runner().RunFor(3);
-        TapTarget(session, "claim");
+        driver.Tap("claim");
         session.Runner().RunFor(3);
     }
     ASSERT_NE(session.Query("focused", {}), "none");
     EXPECT_EQ(session.Query("viewing", {}), "1");
     EXPECT_FALSE(zoo::LookAround::Instance->IsLooking());
 
-    TapTarget(session, "leave");
+    driver.Tap("leave");
     session.Runner().RunFor(2);
     EXPECT_EQ(session.Query("focused", {}), "none");
     EXPECT_EQ(session.Query("viewing", {}), "1");

@@ -8,7 +8,7 @@
 #include "engine/TextLabel.h"
 #include "engine/Transform.h"
 #include "state/GameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 namespace {
 
 using zoo::GameData;
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
 
@@ -43,7 +43,7 @@ std::string Shown(zoo::GameSession& session, const std::string& name) {
 } // namespace
 
 TEST(OfferNote, AnOpenedOfferSaysWhenItsBoxesComeAndCountsDownBesideMoreBoxes) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
     zoo::GameSession& session = driver.Session();
     session.Start();
@@ -70,7 +70,7 @@ TEST(OfferNote, AnOpenedOfferSaysWhenItsBoxesComeAndCountsDownBesideMoreBoxes) {
 }
 
 TEST(OfferNote, ThePageThatNoProgramCouldOpenIsNamedInTheNote) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
     zoo::GameSession& session = driver.Session();
     session.Start();
