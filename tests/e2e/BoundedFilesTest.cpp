@@ -11,8 +11,6 @@ namespace {
 using zoo::test::TestScene;
 namespace fs = std::filesystem;
 
-const fs::path SourceTree = ZOO_SOURCE_DIR;
-
 // Whole lines of `line` (which ends in a line break) up to at most `bytes`.
 std::string LinesUpTo(const std::string& line, std::uintmax_t bytes) {
     std::string text;

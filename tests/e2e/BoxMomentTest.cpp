@@ -42,8 +42,6 @@ namespace {
 using zoo::GameData;
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 engine::GameObject& Named(zoo::GameSession& session, const std::string& name) {
     for (engine::GameObject* root : session.Scene().Scene().RootObjects()) {
         if (engine::Transform* found = root->GetTransform().FindDeep(name)) {

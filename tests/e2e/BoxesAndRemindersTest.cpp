@@ -28,8 +28,6 @@ zoo::test::TestSceneOptions DesktopReminders() {
 }
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 // A game whose feeding lesson is over, with its first zebra.
 void LessonDone(GameData& game) {
     game.TutorialStep = 8;

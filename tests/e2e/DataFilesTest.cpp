@@ -33,8 +33,6 @@ using zoo::test::SavedEnclosure;
 using zoo::test::TestScene;
 namespace fs = std::filesystem;
 
-const fs::path SourceTree = ZOO_SOURCE_DIR;
-
 void LessonDone(GameData& game) {
     game.TutorialStep = 8;
     game.GetEnclosuresByAnimal(AnimalKind::Zebra)->AddAnimal();

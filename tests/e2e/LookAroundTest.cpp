@@ -24,8 +24,6 @@ using zoo::GameData;
 using zoo::sGameData;
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 // Island 1 current and empty, every pen of island 0 full, all fed at the start of the session.
 void OnIslandOne(GameData& game) {
     game.TutorialStep = 8;

@@ -14,8 +14,6 @@ using testing::HasSubstr;
 using testing::Not;
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 // prefs.json is the player's to edit: a first version stored there is data in the link, never a
 // part of it that adds a parameter or breaks the address.
 TEST(OfferLinks, AStoredVersionIsEncodedIntoTheLinkAsData) {

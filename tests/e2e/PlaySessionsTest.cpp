@@ -32,8 +32,6 @@ using zoo::sGameData;
 using zoo::test::SavedEnclosure;
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 void AddAnimals(GameData& game, AnimalKind kind, int count) {
     for (int i = 0; i < count; ++i) {
         game.GetEnclosuresByAnimal(kind)->AddAnimal();

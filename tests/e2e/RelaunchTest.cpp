@@ -31,8 +31,6 @@ using zoo::GameData;
 using zoo::sGameData;
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 // Where the saved game stands in the world.
 enum class Isle { ZeroEmpty, ZeroWithAnimals, ZeroFull, One, OneFull, Two };
 

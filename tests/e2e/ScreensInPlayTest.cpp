@@ -34,8 +34,6 @@ using zoo::GameData;
 using zoo::sGameData;
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 void FillIslands(GameData& game, int islandCount) {
     for (int i = 0; i < islandCount; ++i) {
         for (const auto& enclosure : game.Islands()[static_cast<std::size_t>(i)]->Enclosures()) {

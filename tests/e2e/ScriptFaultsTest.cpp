@@ -15,8 +15,6 @@ using testing::StartsWith;
 using zoo::ScriptError;
 using zoo::test::TestScene;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
 struct BadScript {
     const char* name;
     std::string script;
