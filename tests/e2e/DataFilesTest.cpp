@@ -151,8 +151,8 @@ TEST(DataFiles, AFailedSaveIsToldKeptInMemoryAndRetriedUntilItWorks) {
         EXPECT_EQ(game.RemainingBoxes(), 28) << "play goes on with the state in memory";
         EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::FailedText(c.reason));
         EXPECT_EQ(driver.Saved().remainingBoxes, 30) << "the last good save is untouched";
-        EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error cannot save \"" + driver.SavePath().string()));
-        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SavePath()).empty());
+        EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error cannot save \"" + driver.SaveFilePath().string()));
+        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SaveFilePath()).empty());
 
         undo();
         ASSERT_TRUE(driver.Play("save-now.script"));
@@ -362,7 +362,7 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
         TestScene driver(options);
         const fs::path path = driver.DataFolder() / c.file;
         driver.WriteSave(LessonDone);
-        fs::rename(driver.SavePath(), realSave(driver.DataFolder()));
+        fs::rename(driver.SaveFilePath(), realSave(driver.DataFolder()));
         c.make(path, driver.DataFolder());
         const std::string before = Describe(path);
         const std::string elsewhere = Describe(driver.DataFolder() / "elsewhere.txt");
@@ -375,7 +375,7 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
         engine::SetFileReadFaultHook(nullptr);
 
         EXPECT_THAT(driver.PlayerLog(), HasSubstr(c.logged));
-        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SavePath()).empty()) << "nothing was damaged";
+        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SaveFilePath()).empty()) << "nothing was damaged";
         EXPECT_EQ(Describe(driver.DataFolder() / "elsewhere.txt"), elsewhere);
         if (c.file != std::string("gsf.bin")) {
             EXPECT_EQ(Describe(path), before);
@@ -386,8 +386,9 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
         if (c.held) {
             EXPECT_EQ(Describe(path), before) << "nothing is saved over it";
             EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::HeldText(c.held));
-            EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error the saved game \"" + driver.SavePath().string() +
-                                                      "\" cannot be opened (" + c.held + ")"));
+            EXPECT_THAT(driver.PlayerLog(),
+                        HasSubstr("Error the saved game \"" + driver.SaveFilePath().string() +
+                                  "\" cannot be opened (" + c.held + ")"));
             if (fs::is_regular_file(fs::symlink_status(path))) {
                 // The progress was only out of reach: once the file reads again, the game goes on.
                 fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);

@@ -257,7 +257,7 @@ TEST(PlaySessions, AnUnreadableSaveIsKeptAsideAndANewGameStarts) {
     {
         TestScene writer(zoo::test::ForScripts());
         writer.WriteSave([](GameData& game) { LessonDone(game); });
-        realSave = engine::ReadWholeFile(writer.SavePath());
+        realSave = engine::ReadWholeFile(writer.SaveFilePath());
     }
     struct Case {
         const char* name;
@@ -275,7 +275,7 @@ TEST(PlaySessions, AnUnreadableSaveIsKeptAsideAndANewGameStarts) {
         driver.WriteSaveBytes(c.bytes);
         ASSERT_TRUE(driver.Play("corrupt-save.script"));
 
-        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SavePath());
+        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SaveFilePath());
         ASSERT_EQ(kept.size(), 1U);
         EXPECT_EQ(engine::ReadWholeFile(kept[0]), c.bytes);
         EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error cannot load the saved game"));

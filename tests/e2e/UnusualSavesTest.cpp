@@ -131,7 +131,7 @@ TEST(UnusualSaves, StartWithTheirProgressAndPlayOn) {
         driver.WriteSaveBytes(Fixture(c.name));
         ASSERT_TRUE(driver.Play("unusual-save-start.script"));
         EXPECT_EQ(Text(Read(driver)), Text(c.start));
-        EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SavePath()).empty());
+        EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SaveFilePath()).empty());
 
         ASSERT_TRUE(driver.Play("unusual-save-heal.script"));
         for (const char* script : c.scripts) {
@@ -225,7 +225,7 @@ TEST(UnusualSaves, ASaveThatDotNetReadsIntoTheGamesTypesPlaysOnWithItsProgress) 
     driver.WriteSaveBytes(Bytes(g));
     ASSERT_TRUE(driver.Play("dotnet-save-start.script"));
     EXPECT_EQ(Text(Read(driver)), Text({20, 2, 0, 8}));
-    EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SavePath()).empty());
+    EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SaveFilePath()).empty());
     ASSERT_TRUE(driver.Play("unusual-save-heal.script"));
     ASSERT_TRUE(driver.Play("unusual-save-feed.script"));
     EXPECT_EQ(Text(Read(driver)), Text({20, 1, 0, 8}));
@@ -284,7 +284,7 @@ TEST(UnusualSaves, WhatStaysRefusedIsKeptAsideIntactWithItsReason) {
         TestScene driver(zoo::test::ForScripts());
         driver.WriteSaveBytes(bytes);
         ASSERT_TRUE(driver.Play("corrupt-save.script"));
-        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SavePath());
+        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SaveFilePath());
         ASSERT_EQ(kept.size(), 1U);
         EXPECT_EQ(engine::ReadWholeFile(kept[0]), bytes);
         EXPECT_NE(driver.PlayerLog().find(c.reason), std::string::npos) << driver.PlayerLog();

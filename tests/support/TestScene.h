@@ -142,7 +142,6 @@ public:
     engine::Application& App() { return session->App(); }
     const std::filesystem::path& DataFolder() const { return dataFolder; }
     std::filesystem::path SaveFilePath() const { return dataFolder / "gsf.bin"; }
-    std::filesystem::path SavePath() const { return SaveFilePath(); }
     // A data folder of its own stays after the test, for looking at what went wrong.
     void KeepDataFolder();
 
