@@ -51,6 +51,10 @@ void SetFileWrittenListener(FileWrittenListener listener) {
     writtenListener = listener;
 }
 
+FileWrittenListener CurrentFileWrittenListener() {
+    return writtenListener;
+}
+
 void SetFileOpenFaultHook(FileOpenFaultHook hook) {
     openFaultHook = hook;
 }

@@ -93,6 +93,7 @@ void EnsurePrivateFolder(const std::filesystem::path& folder);
 // data folder to lasting storage then). Reset with nullptr.
 using FileWrittenListener = void (*)(const std::filesystem::path& path);
 void SetFileWrittenListener(FileWrittenListener listener);
+FileWrittenListener CurrentFileWrittenListener();
 
 // Test seam: called before each step; throwing from it (or returning an errno value other than 0)
 // makes that step fail as the system call would. A failed Append first writes half of its text, as a

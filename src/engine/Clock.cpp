@@ -19,4 +19,8 @@ void Clock::SetCurrent(Clock* clock) {
     installed = clock;
 }
 
+Clock* Clock::Installed() {
+    return installed;
+}
+
 } // namespace engine

@@ -17,6 +17,8 @@ public:
     static Clock& Current();
     // Installs a clock that the caller keeps alive while it is current; nullptr restores the system clock.
     static void SetCurrent(Clock* clock);
+    // The clock SetCurrent installed, nullptr while the system clock is current.
+    static Clock* Installed();
     static DateTime Now() { return Current().UtcNow(); }
 
 protected:

@@ -39,6 +39,7 @@ struct LogState {
     std::uint64_t nextId = 1;
     bool stderrEnabled = true;
     std::uint64_t fileSinkId = 0;
+    std::filesystem::path filePath;
 };
 
 LogState& State() {
@@ -150,12 +151,18 @@ void Log::OpenFile(const std::filesystem::path& path) {
     CloseFile();
     State().fileSinkId =
         AddSink([file](LogLevel level, std::string_view text) { WriteToFile(*file, level, text); });
+    State().filePath = path;
 }
 
 void Log::CloseFile() {
     LogState& state = State();
     RemoveSink(state.fileSinkId);
     state.fileSinkId = 0;
+    state.filePath.clear();
+}
+
+std::filesystem::path Log::FilePath() {
+    return State().filePath;
 }
 
 std::uint64_t Log::AddSink(Sink sink) {

@@ -32,6 +32,8 @@ public:
     // the path when it cannot be opened for appending.
     static void OpenFile(const std::filesystem::path& path);
     static void CloseFile();
+    // The file OpenFile opened, empty while none is.
+    static std::filesystem::path FilePath();
 
     // Returns an id for RemoveSink; ids are never reused.
     static std::uint64_t AddSink(Sink sink);

@@ -18,6 +18,7 @@ struct ServiceState {
     bool initialized = false;
     bool reportedEarlyEvent = false;
     std::unique_ptr<JsonLinesAnalyticsSink> fileSink;
+    std::filesystem::path folder;
     std::vector<AnalyticsSink*> sinks;
 };
 
@@ -76,6 +77,11 @@ void AnalyticsService::SetDataFolder(const std::filesystem::path& folder) {
     } else {
         state.fileSink = std::make_unique<JsonLinesAnalyticsSink>(folder / "analytics.jsonl");
     }
+    state.folder = folder;
+}
+
+std::filesystem::path AnalyticsService::DataFolder() {
+    return State().folder;
 }
 
 void AnalyticsService::AddSink(AnalyticsSink& sink) {

@@ -28,6 +28,8 @@ public:
 
     // From now on events are also appended to analytics.jsonl in this folder; an empty path stops that.
     static void SetDataFolder(const std::filesystem::path& folder);
+    // The folder SetDataFolder named last, empty when none.
+    static std::filesystem::path DataFolder();
 
     // The caller keeps the sink alive until RemoveSink; sinks are called in the order they were added.
     static void AddSink(AnalyticsSink& sink);

@@ -43,14 +43,7 @@ GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
     application = std::make_unique<engine::Application>(std::move(settings));
     // Before the log or anything else is written: a second game on the folder leaves it as it was.
     if (options.lockDataFolder) {
-        try {
-            folderLock = std::make_unique<engine::FolderLock>(application->DataFolder() / LockFileName);
-        } catch (const engine::FolderInUse&) {
-            if (clock && &engine::Clock::Current() == clock.get()) {
-                engine::Clock::SetCurrent(nullptr);
-            }
-            throw;
-        }
+        folderLock = std::make_unique<engine::FolderLock>(application->DataFolder() / LockFileName);
     }
     if (options.headless) {
         application->SetAddressOpener(engine::AddressOpener::Logging());
@@ -75,10 +68,6 @@ GameSession::~GameSession() {
     scene.reset();
     console.reset();
     ads.reset();
-    engine::Log::CloseFile();
-    if (clock && &engine::Clock::Current() == clock.get()) {
-        engine::Clock::SetCurrent(nullptr);
-    }
 }
 
 void GameSession::MakeServices() {

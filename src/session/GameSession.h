@@ -4,6 +4,7 @@
 #include "engine/SettableClock.h"
 #include "engine/Vector2.h"
 #include "scene/GameScene.h"
+#include "session/ProcessState.h"
 #include "session/ScreenTargets.h"
 
 #include <filesystem>
@@ -47,7 +48,8 @@ struct SessionOptions {
 
 // One run of the game: the platform services, the scene built from content and the data folder,
 // and, when headless, the settable clock that moves with its frames. A restart ends the scene and
-// builds a new one from the data folder, as a relaunch would.
+// builds a new one from the data folder, as a relaunch would. What the session changes for the whole
+// process (see ProcessState) is as it was before once the session is gone, also when it failed to start.
 class GameSession {
 public:
     // The lock file in the data folder, held while a session plays on it.
@@ -100,9 +102,11 @@ private:
     void MakeServices();
 
     SessionOptions options;
+    // Outlives what it puts back: the clock is current until it is uninstalled.
+    std::unique_ptr<engine::SettableClock> clock;
+    ProcessState before;
     // Let go last, once everything the session writes is written.
     std::unique_ptr<engine::FolderLock> folderLock;
-    std::unique_ptr<engine::SettableClock> clock;
     std::unique_ptr<engine::Application> application;
     std::unique_ptr<platform::AdMediation> ads;
     std::unique_ptr<platform::DeveloperConsole> console;

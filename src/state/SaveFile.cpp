@@ -121,6 +121,15 @@ bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesyst
 
 engine::Event<const SaveOutcome&> SaveFile::OnSaveOutcome;
 
+SaveFile::Memory SaveFile::Remembered() {
+    return {HeldSaves(), lastFailure};
+}
+
+void SaveFile::Restore(Memory memory) {
+    HeldSaves() = std::move(memory.held);
+    lastFailure = std::move(memory.lastFailure);
+}
+
 std::string SaveFile::ReasonInWords(int error) {
     switch (error) {
     case ENOSPC:

@@ -4,6 +4,7 @@
 #include "engine/Event.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,15 @@ public:
 
     // The reason for a failed file operation's errno, in the player's words.
     static std::string ReasonInWords(int error);
+
+    // What carries over from one call to the next: the saves held since their Load, and the write
+    // failure last logged. A run that must leave the process as it found it takes it and puts it back.
+    struct Memory {
+        std::map<std::filesystem::path, std::string> held;
+        std::string lastFailure;
+    };
+    static Memory Remembered();
+    static void Restore(Memory memory);
 
 private:
     static std::unique_ptr<GameData> LoadOrStartNew(const std::filesystem::path& path);

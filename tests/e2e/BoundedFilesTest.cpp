@@ -1,5 +1,5 @@
 #include "engine/AtomicFile.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,10 +8,8 @@
 
 namespace {
 
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 namespace fs = std::filesystem;
-
-const fs::path SourceTree = ZOO_SOURCE_DIR;
 
 // Whole lines of `line` (which ends in a line break) up to at most `bytes`.
 std::string LinesUpTo(const std::string& line, std::uintmax_t bytes) {
@@ -33,7 +31,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // The analytics a line short of the limit, and a developer log from before files were bounded, far
 // past it: play moves each aside as its `.1`, whole lines only, and goes on in a new file.
 TEST(BoundedFiles, TheAnalyticsAndTheLogRotateAtTheirLimitKeepingWholeLines) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     const fs::path analytics = driver.DataFolder() / "analytics.jsonl";
     const fs::path log = driver.DataFolder() / "player.log";
     const std::string oldEvent = R"({"utc":"2026-12-19T10:00:00.000Z","kind":"design","id":"Old","value":1})"

@@ -24,7 +24,7 @@
 #include "state/Animal.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/AnimalView.h"
 #include "views/CanvasOpenBoxView.h"
 #include "views/OpenBoxView.h"
@@ -40,13 +40,7 @@
 namespace {
 
 using zoo::GameData;
-using zoo::test::GameDriver;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
-
-void Tap(zoo::GameSession& session, const std::string& target) {
-    zoo::test::TapTarget(session, target);
-}
+using zoo::test::TestScene;
 
 engine::GameObject& Named(zoo::GameSession& session, const std::string& name) {
     for (engine::GameObject* root : session.Scene().Scene().RootObjects()) {
@@ -112,7 +106,7 @@ struct WindowSize {
 };
 
 // A session played through a script, then turned to a window of that size for one frame.
-zoo::GameSession& PlayedAt(GameDriver& driver, const std::string& script, WindowSize size) {
+zoo::GameSession& PlayedAt(TestScene& driver, const std::string& script, WindowSize size) {
     EXPECT_TRUE(driver.Play(script));
     zoo::GameSession& session = driver.Session();
     session.Resize(size.width, size.height);
@@ -121,7 +115,7 @@ zoo::GameSession& PlayedAt(GameDriver& driver, const std::string& script, Window
 }
 
 // Five animals on the first island and no food, the lessons over: the next box is food.
-void SaveFiveAnimalsAndNoFood(GameDriver& driver) {
+void SaveFiveAnimalsAndNoFood(TestScene& driver) {
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
         int placed = 0;
@@ -136,15 +130,15 @@ void SaveFiveAnimalsAndNoFood(GameDriver& driver) {
 } // namespace
 
 TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     SaveFiveAnimalsAndNoFood(driver);
     zoo::GameSession& session = driver.Session();
     session.Start();
     session.Runner().RunFor(2);
 
-    Tap(session, "box");
+    driver.Tap("box");
     session.Runner().RunFor(2);
-    Tap(session, "claim");
+    driver.Tap("claim");
     const Landing can = FollowFlight(session, "FlyingCan", "FoodIcon", 2, "claim-flies-to-counter");
     EXPECT_TRUE(can.flew);
     EXPECT_LT(can.distance, 12) << "the can lands on the food counter";
@@ -154,15 +148,15 @@ TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
     // player is back on the island.
     bool animal = false;
     for (int box = 0; box < 20 && !animal; ++box) {
-        Tap(session, "box");
+        driver.Tap("box");
         session.Runner().RunFor(2);
         animal = !Named(session, "WatchButton").ActiveInHierarchy();
-        Tap(session, "claim");
+        driver.Tap("claim");
         session.Runner().RunFor(animal ? 3 : 1);
     }
     ASSERT_TRUE(animal) << "no animal box came";
     EXPECT_FALSE(Named(session, "FlyingAnimal").ActiveInHierarchy()) << "nothing flies to a hidden bar";
-    Tap(session, "leave");
+    driver.Tap("leave");
     const Landing star = FollowFlight(session, "FlyingAnimal", "IslandIcon", 3);
     EXPECT_TRUE(star.flew);
     EXPECT_LT(star.distance, 12) << "the animal's icon lands on the island's counter";
@@ -177,7 +171,7 @@ TEST(BoxMoment, EveryGainFliesIntoItsCounterWhichPulses) {
 }
 
 TEST(BoxMoment, AMealShowsOnTheAnimalAndDrainingDoesNot) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
         game.CurrentFoodCount = 2;
@@ -199,11 +193,11 @@ TEST(BoxMoment, AMealShowsOnTheAnimalAndDrainingDoesNot) {
     session.Clock()->Advance(engine::TimeSpan::FromHours(12));
     session.Runner().RunFor(1);
     EXPECT_FALSE(zebra->Cheer()->IsPlaying());
-    Tap(session, "enclosure:Zebra");
+    driver.Tap("enclosure:Zebra");
     session.Runner().RunFor(3);
     EXPECT_FALSE(zebra->Cheer()->IsPlaying());
 
-    Tap(session, "feed:Zebra:0");
+    driver.Tap("feed:Zebra:0");
     session.Runner().RunFor(0.1f);
     EXPECT_EQ(session.Query("health", {"Zebra", "0"}), "1");
     EXPECT_TRUE(zebra->Cheer()->IsPlaying()) << "the fed zebra squashes with joy";
@@ -211,7 +205,7 @@ TEST(BoxMoment, AMealShowsOnTheAnimalAndDrainingDoesNot) {
 }
 
 TEST(BoxMoment, TheCompletionCardsCelebrateWithMovingConfettiAndOneBigButton) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
     zoo::GameSession& session = driver.Session();
     session.Start();
@@ -256,7 +250,7 @@ TEST(BoxMoment, TheCompletionCardsCelebrateWithMovingConfettiAndOneBigButton) {
 
 // Filling an enclosure in play: the third animal's claim brings the celebration card.
 TEST(BoxMoment, TheThirdAnimalOfAnEnclosureBringsItsCelebration) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     // Two of every animal on the first island, and food in stock: the next animal fills its enclosure.
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
@@ -272,16 +266,16 @@ TEST(BoxMoment, TheThirdAnimalOfAnEnclosureBringsItsCelebration) {
 
     bool celebrated = false;
     for (int box = 0; box < 20 && !celebrated; ++box) {
-        Tap(session, "box");
+        driver.Tap("box");
         session.Runner().RunFor(2);
         const bool animal = !Named(session, "WatchButton").ActiveInHierarchy();
-        Tap(session, "claim");
+        driver.Tap("claim");
         for (int frame = 0; frame < 4 * 60 && !celebrated; ++frame) {
             session.Runner().RunFrame();
             celebrated = session.Query("popup", {"EnclosureCompleted"}) == "visible";
         }
         if (animal && !celebrated) {
-            Tap(session, "leave");
+            driver.Tap("leave");
             session.Runner().RunFor(2);
         }
     }
@@ -311,7 +305,7 @@ TEST(BoxMoment, TheThirdAnimalOfAnEnclosureBringsItsCelebration) {
 }
 
 TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("box-moment-intro.script"));
     zoo::GameSession& session = driver.Session();
     // The first box of a new game is always a zebra, the first of its enclosure.
@@ -319,15 +313,15 @@ TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
     EXPECT_EQ(TextOf(session, "BannerProgress"), "Zebra enclosure 1/3");
 
     // Later boxes draw their enclosure; the banner follows the one drawn, counting the newcomer.
-    Tap(session, "claim");
+    driver.Tap("claim");
     session.Runner().RunFor(3);
-    Tap(session, "leave");
+    driver.Tap("leave");
     session.Runner().RunFor(3);
-    Tap(session, "next");
+    driver.Tap("next");
     session.Runner().RunFor(2);
     for (int box = 0; box < 3; ++box) {
         SCOPED_TRACE(box);
-        Tap(session, "box");
+        driver.Tap("box");
         session.Runner().RunFor(2);
         const zoo::AnimalKind kind = zoo::EnclosureCameraHandler::Instance->ChosenAnimal();
         const zoo::EnclosureData* enclosure = zoo::Game::Instance->Data().GetEnclosuresByAnimal(kind);
@@ -342,9 +336,9 @@ TEST(BoxMoment, TheBannerNamesTheAnimalAndItsEnclosureProgress) {
         EXPECT_EQ(TextOf(session, "BannerProgress"), name + " enclosure " +
                                                          std::to_string(enclosure->NumAnimals() + 1) + "/" +
                                                          std::to_string(enclosure->MaxNumAnimals()));
-        Tap(session, "claim");
+        driver.Tap("claim");
         session.Runner().RunFor(3);
-        Tap(session, "leave");
+        driver.Tap("leave");
         session.Runner().RunFor(2);
     }
 }
@@ -359,7 +353,7 @@ TEST(BoxMoment, AFoodBoxShowsTheCanWithWatchBesideClaimClearOfTheCounter) {
     for (const Case c : {Case{0, 0, "Your first can"}, Case{8, 0, "1 can in your pantry"},
                          Case{8, 4, "5 cans in your pantry"}}) {
         SCOPED_TRACE(c.says);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         // Five animals on the first island: with no food held its next box is food; with food held a
         // seeded draw decides, so the case with food plays until a food box comes.
         driver.WriteSave([&](GameData& game) {
@@ -377,13 +371,13 @@ TEST(BoxMoment, AFoodBoxShowsTheCanWithWatchBesideClaimClearOfTheCounter) {
         session.Runner().RunFor(2);
         bool food = false;
         for (int box = 0; box < 20 && !food; ++box) {
-            Tap(session, "box");
+            driver.Tap("box");
             session.Runner().RunFor(2);
             food = Named(session, "WatchButton").ActiveInHierarchy();
             if (!food) {
-                Tap(session, "claim");
+                driver.Tap("claim");
                 session.Runner().RunFor(3);
-                Tap(session, "leave");
+                driver.Tap("leave");
                 session.Runner().RunFor(2);
             }
         }
@@ -434,10 +428,10 @@ std::vector<float> TitleLines(zoo::GameSession& session) {
 } // namespace
 
 TEST(BoxMoment, TheBannerGrowsWithItsTitleOnOneLine) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("box-moment-guide.script"));
     zoo::GameSession& session = driver.Session();
-    Tap(session, "box");
+    driver.Tap("box");
     bool shown = false;
     for (int frame = 0; frame < 90; ++frame) {
         session.Runner().RunFrame();
@@ -453,13 +447,13 @@ TEST(BoxMoment, TheBannerGrowsWithItsTitleOnOneLine) {
 TEST(BoxMoment, ATapOnTheBoxOpensItOnceItIsMostlyVisible) {
     for (const char* script : {"box-moment-line0.script", "box-moment-line2.script"}) {
         SCOPED_TRACE(script);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         ASSERT_TRUE(driver.Play(script));
         zoo::GameSession& session = driver.Session();
         const engine::CanvasGroup& overlay = *zoo::CanvasOpenBoxView::Instance->canvasGroup;
         // The guide's "next" brings the box back, at once or with a fade.
         for (int line = 0; line < 2 && overlay.Alpha() < 1; ++line) {
-            Tap(session, "next");
+            driver.Tap("next");
             for (int frame = 0; frame < 120 && overlay.Alpha() < 0.6f; ++frame) {
                 session.Runner().RunFrame();
             }
@@ -469,7 +463,7 @@ TEST(BoxMoment, ATapOnTheBoxOpensItOnceItIsMostlyVisible) {
         }
         ASSERT_GE(overlay.Alpha(), 0.6f) << "the box never came";
         const std::string boxes = session.Query("boxes", {});
-        Tap(session, "box");
+        driver.Tap("box");
         session.Runner().RunFrame();
         EXPECT_NE(session.Query("boxes", {}), boxes)
             << "the tap on a box at alpha " << overlay.Alpha() << " was dropped";
@@ -480,9 +474,9 @@ TEST(BoxMoment, ATapOnTheBoxOpensItOnceItIsMostlyVisible) {
 TEST(BoxMoment, TheGuideAsksForATapWithTheBoxShownAndPointedAt) {
     for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{390, 844}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         zoo::GameSession& session = PlayedAt(driver, "box-moment-line0.script", size);
-        Tap(session, "next");
+        driver.Tap("next");
         for (int frame = 0; frame < 120 && session.Query("dialogue", {}).empty(); ++frame) {
             session.Runner().RunFrame();
         }
@@ -503,7 +497,7 @@ TEST(BoxMoment, TheGuideAsksForATapWithTheBoxShownAndPointedAt) {
         EXPECT_LE(pointer.y, top + 40);
 
         // The box answers the line as "next" would: the guide steps aside and the pointer goes.
-        Tap(session, "box");
+        driver.Tap("box");
         session.Runner().RunFor(1);
         EXPECT_EQ(session.Query("boxes", {}), "29");
         EXPECT_FALSE(Named(session, "Pointer").ActiveInHierarchy());
@@ -544,9 +538,9 @@ bool AnimalWhollyInPicture(zoo::GameSession& session, std::string& where) {
 TEST(BoxMoment, TheOpenedBoxShowsItsHeadingAndTheWholeAnimalClearOfTheTopBar) {
     for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{844, 390}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         zoo::GameSession& session = PlayedAt(driver, "box-moment-guide.script", size);
-        Tap(session, "box");
+        driver.Tap("box");
         bool whole = true;
         for (int frame = 0; frame < 100 && whole; ++frame) {
             session.Runner().RunFrame();
@@ -565,7 +559,7 @@ TEST(BoxMoment, TheOpenedBoxShowsItsHeadingAndTheWholeAnimalClearOfTheTopBar) {
 
 // The picture holds every species whole, the tallest too, from the lid's pop to rest.
 TEST(BoxMoment, EverySpeciesStaysWholeInTheOpenedBoxsPicture) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("box-moment-guide.script"));
     zoo::GameSession& session = driver.Session();
     auto* opener = session.Scene().Scene().FindObjectOfType<zoo::OpenBoxView>();
@@ -588,7 +582,7 @@ TEST(BoxMoment, EverySpeciesStaysWholeInTheOpenedBoxsPicture) {
 
 // The box gives under the finger: squashed while pressed, opened when let go.
 TEST(BoxMoment, ThePressedBoxSquashesUnderTheFinger) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("box-moment-guide.script"));
     zoo::GameSession& session = driver.Session();
     const auto box = session.Locate("box");
@@ -613,17 +607,17 @@ TEST(BoxMoment, TheVideosDoubleFoodBurstsOutOfTheFoodCounter) {
     };
     for (const Case c : {Case{"claim", ""}, Case{"watch", "+2"}}) {
         SCOPED_TRACE(c.claim);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         SaveFiveAnimalsAndNoFood(driver);
         zoo::GameSession& session = driver.Session();
         session.Start();
         session.Runner().RunFor(2);
-        Tap(session, "box");
+        driver.Tap("box");
         session.Runner().RunFor(2);
-        Tap(session, c.claim);
+        driver.Tap(c.claim);
         if (std::string(c.claim) == "watch") {
             session.Runner().RunFor(6);
-            Tap(session, "ad:close");
+            driver.Tap("ad:close");
         }
         engine::GameObject& burst = Named(session, "FoodBurst");
         std::string said;
@@ -649,11 +643,11 @@ TEST(BoxMoment, TheVideosDoubleFoodBurstsOutOfTheFoodCounter) {
 // On Claim the model houses the zebra, saves and zooms at once, as the rules go; on screen the zebra
 // leaves the box and travels to its slot, and only stands in its pen once it has arrived there.
 TEST(BoxMoment, AClaimedAnimalTravelsFromTheBoxToItsPenBeforeItStandsThere) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("box-moment-intro.script"));
     zoo::GameSession& session = driver.Session();
     const engine::Vector2 box = ScreenRect(session, "Stage").Center();
-    Tap(session, "claim");
+    driver.Tap("claim");
     EXPECT_EQ(session.Query("animals", {"Zebra"}), "1");
     EXPECT_EQ(zoo::test::SavedEnclosure(driver.Saved(), zoo::AnimalKind::Zebra).enclosedAnimals.size(), 1U);
     EXPECT_EQ(session.Query("focused", {}), "Zebra");
@@ -694,7 +688,7 @@ TEST(BoxMoment, AClaimedAnimalTravelsFromTheBoxToItsPenBeforeItStandsThere) {
 
 // A tap on an animal gets a reaction from that animal alone: a hop and a twirl.
 TEST(BoxMoment, ATappedAnimalHopsAndTurns) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
         game.GetEnclosuresByAnimal(zoo::AnimalKind::Zebra)->AddAnimal();
@@ -703,7 +697,7 @@ TEST(BoxMoment, ATappedAnimalHopsAndTurns) {
     zoo::GameSession& session = driver.Session();
     session.Start();
     session.Runner().RunFor(1);
-    Tap(session, "enclosure:Zebra");
+    driver.Tap("enclosure:Zebra");
     session.Runner().RunFor(3);
     std::vector<zoo::AnimalView*> zebras;
     for (zoo::AnimalView* view : session.Scene().Scene().FindObjectsOfType<zoo::AnimalView>()) {

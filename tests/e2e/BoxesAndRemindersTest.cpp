@@ -2,7 +2,7 @@
 #include "platform/LocalNotifications.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,9 +20,13 @@ using testing::Not;
 using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::sGameData;
-using zoo::test::GameDriver;
 
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+zoo::test::TestSceneOptions DesktopReminders() {
+    zoo::test::TestSceneOptions options = zoo::test::ForScripts();
+    options.DesktopReminders = true;
+    return options;
+}
+using zoo::test::TestScene;
 
 // A game whose feeding lesson is over, with its first zebra.
 void LessonDone(GameData& game) {
@@ -31,7 +35,7 @@ void LessonDone(GameData& game) {
 }
 
 // When the pending reminder with this title is due; fails the test when there is not exactly one.
-std::string PendingAt(const GameDriver& driver, const std::string& title) {
+std::string PendingAt(const TestScene& driver, const std::string& title) {
     const platform::LocalNotification* found = nullptr;
     int count = 0;
     for (const platform::LocalNotification& notification : driver.Reminders().Scheduled()) {
@@ -45,7 +49,7 @@ std::string PendingAt(const GameDriver& driver, const std::string& title) {
 }
 
 TEST(BoxesAndReminders, ARelaunchWithdrawsTheRemindersOfTheEarlierRun) {
-    GameDriver driver(SourceTree, GameDriver::Notifications::Desktop);
+    TestScene driver(DesktopReminders());
     driver.WriteSave(LessonDone);
     ASSERT_TRUE(driver.Play("relaunch-reminders.script"));
 
@@ -65,7 +69,7 @@ TEST(BoxesAndReminders, FreeBoxesAreAnnouncedForTheRestartedCountdown) {
         const char* script;
         std::function<void(sGameData&)> edit;
     };
-    const DateTime start = GameDriver::ScriptStart();
+    const DateTime start = zoo::test::ScriptStart();
     const Case cases[] = {
         {"full-stock-box.script",
          [&](sGameData& s) {
@@ -82,7 +86,7 @@ TEST(BoxesAndReminders, FreeBoxesAreAnnouncedForTheRestartedCountdown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave(LessonDone, c.edit);
         ASSERT_TRUE(driver.Play(c.script));
 
@@ -100,7 +104,7 @@ TEST(BoxesAndReminders, TheOutOfBoxesPopupNeedsAnEmptyStock) {
         std::function<void(sGameData&)> edit;
         int boxes;
     };
-    const DateTime start = GameDriver::ScriptStart();
+    const DateTime start = zoo::test::ScriptStart();
     const Case cases[] = {
         {"a refill",
          [&](sGameData& s) {
@@ -119,7 +123,7 @@ TEST(BoxesAndReminders, TheOutOfBoxesPopupNeedsAnEmptyStock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave(LessonDone, c.edit);
         ASSERT_TRUE(driver.Play("out-of-boxes-refilled.script"));
         EXPECT_EQ(driver.Saved().remainingBoxes, c.boxes);
@@ -141,10 +145,10 @@ TEST(BoxesAndReminders, TheHurryReminderNeedsALivingAnimalThatCanStarve) {
         {"the housed dead, empty slots ahead", std::nullopt, true},
         {"a tiger alive among the dead", TimeSpan::FromHours(10), true},
     };
-    const DateTime start = GameDriver::ScriptStart();
+    const DateTime start = zoo::test::ScriptStart();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave(
             [](GameData& game) {
                 LessonDone(game);
@@ -177,10 +181,10 @@ TEST(BoxesAndReminders, TheHurryReminderNeedsALivingAnimalThatCanStarve) {
 }
 
 TEST(BoxesAndReminders, ConsoleBoxesAreSaved) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(LessonDone, [](sGameData& s) {
         s.remainingBoxes = 20;
-        s.fillUpTime = GameDriver::ScriptStart().AddHours(4);
+        s.fillUpTime = zoo::test::ScriptStart().AddHours(4);
     });
     ASSERT_TRUE(driver.Play("console-boxes.script"));
     EXPECT_EQ(driver.Saved().remainingBoxes, 50);

@@ -4,7 +4,7 @@
 #include "state/GameData.h"
 #include "state/SaveFile.h"
 #include "state/SaveRetry.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/SaveNoticeView.h"
 
 #include <cerrno>
@@ -29,18 +29,16 @@ using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::SaveFile;
 using zoo::SaveNoticeView;
-using zoo::test::GameDriver;
 using zoo::test::SavedEnclosure;
+using zoo::test::TestScene;
 namespace fs = std::filesystem;
-
-const fs::path SourceTree = ZOO_SOURCE_DIR;
 
 void LessonDone(GameData& game) {
     game.TutorialStep = 8;
     game.GetEnclosuresByAnimal(AnimalKind::Zebra)->AddAnimal();
 }
 
-const SaveNoticeView& Notice(GameDriver& driver) {
+const SaveNoticeView& Notice(TestScene& driver) {
     const auto* notice = driver.Session().Scene().Scene().FindObjectOfType<SaveNoticeView>();
     if (!notice) {
         throw std::logic_error("the scene has no save notice");
@@ -49,7 +47,7 @@ const SaveNoticeView& Notice(GameDriver& driver) {
 }
 
 // Opens a box, claims it and goes back to the island.
-testing::AssertionResult PlayABox(GameDriver& driver) {
+testing::AssertionResult PlayABox(TestScene& driver) {
     testing::AssertionResult played = driver.Play("box-claim.script");
     if (played && driver.Session().Query("focused", {}) != "none") {
         played = driver.Play("leave.script");
@@ -140,7 +138,7 @@ TEST(DataFiles, AFailedSaveIsToldKeptInMemoryAndRetriedUntilItWorks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SeamReset reset;
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave(LessonDone);
         ASSERT_TRUE(driver.Play("start.script"));
         EXPECT_FALSE(Notice(driver).IsShown());
@@ -153,8 +151,8 @@ TEST(DataFiles, AFailedSaveIsToldKeptInMemoryAndRetriedUntilItWorks) {
         EXPECT_EQ(game.RemainingBoxes(), 28) << "play goes on with the state in memory";
         EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::FailedText(c.reason));
         EXPECT_EQ(driver.Saved().remainingBoxes, 30) << "the last good save is untouched";
-        EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error cannot save \"" + driver.SavePath().string()));
-        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SavePath()).empty());
+        EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error cannot save \"" + driver.SaveFilePath().string()));
+        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SaveFilePath()).empty());
 
         undo();
         ASSERT_TRUE(driver.Play("save-now.script"));
@@ -190,12 +188,12 @@ TEST(DataFiles, ProgressMadeDuringAnOutageIsSavedOnceTheDiskIsBack) {
     struct Case {
         const char* name;
         // Runs with the disk back and no input; the notice must tell what became of the state.
-        std::function<void(GameDriver&)> then;
+        std::function<void(TestScene&)> then;
         bool noticeAfter;
     };
     const Case cases[] = {
         {"the retry timer",
-         [](GameDriver& driver) {
+         [](TestScene& driver) {
              // The tries are at most half a minute apart; stopped at the one that worked, while its
              // notice is up.
              for (double waited = 0; waited < zoo::SaveRetry::LongestDelaySeconds + 1; waited += 0.25) {
@@ -206,14 +204,14 @@ TEST(DataFiles, ProgressMadeDuringAnOutageIsSavedOnceTheDiskIsBack) {
              }
          },
          true},
-        {"going to the background", [](GameDriver& driver) { ASSERT_TRUE(driver.Play("pause.script")); },
+        {"going to the background", [](TestScene& driver) { ASSERT_TRUE(driver.Play("pause.script")); },
          true},
-        {"leaving the game", [](GameDriver& driver) { driver.Session().Restart(); }, false},
+        {"leaving the game", [](TestScene& driver) { driver.Session().Restart(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SeamReset reset;
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave(OneTigerToGo);
         ASSERT_TRUE(driver.Play("start.script"));
 
@@ -258,7 +256,7 @@ int DiskFullForAppends(engine::FileStep step) {
 
 TEST(DataFiles, AnalyticsLinesStayWholeWhenTheDiskFillsUp) {
     const SeamReset reset;
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(LessonDone);
     ASSERT_TRUE(driver.Play("start.script"));
     const int before = driver.Count("OpenedBox");
@@ -307,7 +305,7 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
         const char* held;
         // What the log says about it.
         const char* logged;
-        GameDriver::Notifications notifications = GameDriver::Notifications::Memory;
+        bool desktopReminders = false;
     };
     const auto fifo = [](const fs::path& path, const fs::path&) {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -347,7 +345,7 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
          [&](const fs::path& path, const fs::path& folder) { fs::create_symlink(realSave(folder), path); },
          nullptr, ""},
         {"notifications are a FIFO", "notifications.json", fifo, nullptr,
-         "The scheduled notifications cannot be read", GameDriver::Notifications::Desktop},
+         "The scheduled notifications cannot be read", true},
         {"analytics are a FIFO", "analytics.jsonl", fifo, nullptr, "is a FIFO, not a regular file"},
         {"analytics link elsewhere", "analytics.jsonl",
          [](const fs::path& path, const fs::path& folder) {
@@ -359,10 +357,12 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SeamReset reset;
-        GameDriver driver(SourceTree, c.notifications);
+        zoo::test::TestSceneOptions options = zoo::test::ForScripts();
+        options.DesktopReminders = c.desktopReminders;
+        TestScene driver(options);
         const fs::path path = driver.DataFolder() / c.file;
         driver.WriteSave(LessonDone);
-        fs::rename(driver.SavePath(), realSave(driver.DataFolder()));
+        fs::rename(driver.SaveFilePath(), realSave(driver.DataFolder()));
         c.make(path, driver.DataFolder());
         const std::string before = Describe(path);
         const std::string elsewhere = Describe(driver.DataFolder() / "elsewhere.txt");
@@ -375,7 +375,7 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
         engine::SetFileReadFaultHook(nullptr);
 
         EXPECT_THAT(driver.PlayerLog(), HasSubstr(c.logged));
-        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SavePath()).empty()) << "nothing was damaged";
+        EXPECT_TRUE(SaveFile::KeptUnreadable(driver.SaveFilePath()).empty()) << "nothing was damaged";
         EXPECT_EQ(Describe(driver.DataFolder() / "elsewhere.txt"), elsewhere);
         if (c.file != std::string("gsf.bin")) {
             EXPECT_EQ(Describe(path), before);
@@ -386,8 +386,9 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
         if (c.held) {
             EXPECT_EQ(Describe(path), before) << "nothing is saved over it";
             EXPECT_EQ(Notice(driver).Shown(), SaveNoticeView::HeldText(c.held));
-            EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error the saved game \"" + driver.SavePath().string() +
-                                                      "\" cannot be opened (" + c.held + ")"));
+            EXPECT_THAT(driver.PlayerLog(),
+                        HasSubstr("Error the saved game \"" + driver.SaveFilePath().string() +
+                                  "\" cannot be opened (" + c.held + ")"));
             if (fs::is_regular_file(fs::symlink_status(path))) {
                 // The progress was only out of reach: once the file reads again, the game goes on.
                 fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);

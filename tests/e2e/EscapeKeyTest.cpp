@@ -3,7 +3,7 @@
 #include "engine/FrameRunner.h"
 #include "session/BackOut.h"
 #include "session/GameSession.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 TEST(EscapeKey, PutsTheOpenedBoxAwayThenLeavesTheEnclosure) {
     struct Case {
@@ -28,7 +28,7 @@ TEST(EscapeKey, PutsTheOpenedBoxAwayThenLeavesTheEnclosure) {
              Case{"the enclosure view", "box-opened.script", "claim", "focused", "", "none"},
          }) {
         SCOPED_TRACE(c.what);
-        GameDriver driver(ZOO_SOURCE_DIR);
+        TestScene driver(zoo::test::ForScripts());
         ASSERT_TRUE(driver.Play(c.script));
         if (*c.thenTap) {
             const auto located = driver.Session().Locate(c.thenTap);

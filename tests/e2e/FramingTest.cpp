@@ -15,7 +15,7 @@
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/AnimalView.h"
 #include "views/EnclosureSigns.h"
 #include "views/EnclosureView.h"
@@ -34,7 +34,7 @@ using engine::Rect;
 using engine::Vector3;
 using zoo::AnimalKind;
 using zoo::GameData;
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 struct WindowSize {
     int width, height;
@@ -173,7 +173,7 @@ std::optional<Rect> SeenInFreeArea(const engine::Camera& camera, const zoo::Anim
 
 // A game past the lesson on the given island, every pen of the islands before it full and two
 // animals in each pen of that island, with the box stock full.
-void Island(GameDriver& driver, int island) {
+void Island(TestScene& driver, int island) {
     driver.WriteSave([island](GameData& game) {
         game.TutorialStep = 8;
         for (int i = 0; i <= island; ++i) {
@@ -246,7 +246,7 @@ std::vector<std::pair<std::string, Rect>> ControlsShown(const engine::Scene& sce
 
 TEST_P(Framing, TheOverviewKeepsEveryPenItsMarkAndItsSignClearOfTheInterface) {
     const Case c = GetParam();
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().Resize(c.size.width, c.size.height);
     Island(driver, c.island);
     const std::vector<Shown> shown = PensAndSigns(driver.Session().Scene(), c.island);
@@ -283,7 +283,7 @@ TEST_P(Framing, TheOverviewKeepsEveryPenItsMarkAndItsSignClearOfTheInterface) {
 // the box with its timer hides no pen.
 TEST(Framing, TheGuideLeavesEverySignInSight) {
     for (const WindowSize size : {WindowSize{1280, 720}, WindowSize{390, 844}}) {
-        GameDriver driver(ZOO_SOURCE_DIR);
+        TestScene driver(zoo::test::ForScripts());
         driver.Session().Resize(size.width, size.height);
         ASSERT_TRUE(driver.Play("guide-over-boxes.script"));
         const engine::Scene& scene = driver.Session().Scene().Scene();
@@ -338,7 +338,7 @@ std::optional<Rect> PopupCard(const engine::Scene& scene) {
 
 TEST_P(Framing, ACloseUpShowsItsOwnPenAndKeepsTheBarsClearOfThePopupAndLeave) {
     const Case c = GetParam();
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().Resize(c.size.width, c.size.height);
     Island(driver, c.island);
     const zoo::GameScene& scene = driver.Session().Scene();
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, Framing,
 // The picture of every species in the popups shows it from the front or three-quarters: its head
 // is turned towards the camera that films it.
 TEST(Framing, ThePopupPictureShowsEachAnimalsFace) {
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().Start();
     driver.Session().Runner().RunFor(1);
     const engine::GameObject* filming = driver.Session().Scene().Scene().Find("AnimalRenderCamera");

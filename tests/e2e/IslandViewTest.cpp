@@ -17,7 +17,7 @@
 #include "state/GameData.h"
 #include "state/IslandData.h"
 #include "state/sGameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/AnimalView.h"
 #include "views/CanvasMapper.h"
 #include "views/EnclosureSigns.h"
@@ -32,7 +32,7 @@ namespace {
 
 using engine::Vector3;
 using zoo::GameData;
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 // Where a ray first meets a ball, or a negative number when it misses.
 float HitDistance(const engine::Ray& ray, Vector3 centre, float radius) {
@@ -48,7 +48,7 @@ float HitDistance(const engine::Ray& ray, Vector3 centre, float radius) {
 TEST(IslandView, NoCloudHangsBetweenTheCameraAndAnEnclosure) {
     for (const int island : {0, 1}) {
         SCOPED_TRACE("island " + std::to_string(island));
-        GameDriver driver(ZOO_SOURCE_DIR);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave([island](GameData& game) {
             game.TutorialStep = 8;
             for (int i = 0; i < island; ++i) {
@@ -91,7 +91,7 @@ TEST(IslandView, NoCloudHangsBetweenTheCameraAndAnEnclosure) {
 
 // The guide's eyes close for a moment every few seconds and are open the rest of the time.
 TEST(IslandView, TheGuideBlinks) {
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("sizes-intro.script"));
     const engine::Scene& scene = driver.Session().Scene().Scene();
     const engine::GameObject* dialogue = scene.Find("Main Canvas");
@@ -112,11 +112,11 @@ TEST(IslandView, TheGuideBlinks) {
 
 // Out of boxes, the popup's picture shows a figure the player can make out, not a sliver of one.
 TEST(IslandView, TheNoBoxesPictureIsLargeEnoughToRead) {
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; },
                      [](zoo::sGameData& saved) {
                          saved.remainingBoxes = 0;
-                         saved.fillUpTime = GameDriver::ScriptStart().AddHours(8);
+                         saved.fillUpTime = zoo::test::ScriptStart().AddHours(8);
                      });
     driver.Session().Start();
     driver.Session().Runner().RunFor(2);
@@ -157,8 +157,8 @@ TEST(IslandView, TheNoBoxesPictureIsLargeEnoughToRead) {
 // The offer's reward: the gift, its ribbon and lid keep clear of the two lines that say what was
 // added, and those lines have the room they need.
 TEST(IslandView, TheThankYouGiftStandsClearOfItsText) {
-    GameDriver driver(ZOO_SOURCE_DIR);
-    const engine::DateTime start = GameDriver::ScriptStart();
+    TestScene driver(zoo::test::ForScripts());
+    const engine::DateTime start = zoo::test::ScriptStart();
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; },
                      [&](zoo::sGameData& saved) {
                          saved.remainingBoxes = 10;
@@ -194,7 +194,7 @@ TEST(IslandView, TheThankYouGiftStandsClearOfItsText) {
 // The lesson's pointer rides on the first zebra's feed button: big enough to catch the eye and
 // standing above the button, which stays free to see and tap.
 TEST(IslandView, TheFeedingPointerStandsClearOfTheFeedButton) {
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("feeding-pointer.script"));
     zoo::test::KeepScreenshot(driver.Session(), "feeding-lesson-pointer");
     const zoo::GameScene& scene = driver.Session().Scene();
@@ -230,7 +230,7 @@ TEST(IslandView, TheFeedingPointerStandsClearOfTheFeedButton) {
 }
 
 // A finger on a named target, through the input path.
-void Tap(GameDriver& driver, const std::string& target) {
+void Tap(TestScene& driver, const std::string& target) {
     const auto found = driver.Session().Locate(target);
     ASSERT_TRUE(found.point) << found.problem;
     driver.Session().Press(*found.point);
@@ -239,7 +239,7 @@ void Tap(GameDriver& driver, const std::string& target) {
 }
 
 // A new game's lesson over and three zebras moved in, on the island view.
-void ThreeZebras(GameDriver& driver) {
+void ThreeZebras(TestScene& driver) {
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
         for (const auto& enclosure : game.Islands()[0]->Enclosures()) {
@@ -256,7 +256,7 @@ void ThreeZebras(GameDriver& driver) {
 
 // Each enclosure's name reads over its sign board on the island view, and gives way to the close-up.
 TEST(IslandView, EachEnclosureShowsItsNameOnItsSign) {
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     ThreeZebras(driver);
     zoo::GameScene& scene = driver.Session().Scene();
     const engine::GameObject* canvasObject = scene.Scene().Find("Sign Canvas");
@@ -297,7 +297,7 @@ TEST(IslandView, EachEnclosureShowsItsNameOnItsSign) {
 // In the close-up each health bar sits over its own animal: nearer to it than to any other, and above
 // its feet.
 TEST(IslandView, EachHealthBarSitsOverItsOwnAnimal) {
-    GameDriver driver(ZOO_SOURCE_DIR);
+    TestScene driver(zoo::test::ForScripts());
     ThreeZebras(driver);
     Tap(driver, "enclosure:Zebra");
     driver.Session().Runner().RunFor(3);

@@ -13,7 +13,7 @@
 #include "state/GameData.h"
 #include "state/IslandData.h"
 #include "state/sGameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/EnclosureSigns.h"
 #include "views/IslandArrowsView.h"
 
@@ -26,10 +26,7 @@ namespace {
 using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::sGameData;
-using zoo::test::GameDriver;
-using zoo::test::TapTarget;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+using zoo::test::TestScene;
 
 // Island 1 current and empty, every pen of island 0 full, all fed at the start of the session.
 void OnIslandOne(GameData& game) {
@@ -47,7 +44,7 @@ void SetHoursLeft(sGameData& snapshot, AnimalKind kind, int slot, double hours) 
     for (auto& [key, enclosure] : snapshot.enclosures) {
         if (key == kind) {
             enclosure.animalLifeExpiration->at(static_cast<std::size_t>(slot)) =
-                GameDriver::ScriptStart().AddHours(hours);
+                zoo::test::ScriptStart().AddHours(hours);
         }
     }
 }
@@ -55,7 +52,7 @@ void SetHoursLeft(sGameData& snapshot, AnimalKind kind, int slot, double hours) 
 } // namespace
 
 TEST(LookAround, APlayerOnIslandOneLooksBackToFeedTheZebrasOnAPhone) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().Resize(390, 844);
     ASSERT_TRUE(driver.Play("onboarding.script"));
     ASSERT_TRUE(driver.Play("island0.script"));
@@ -72,7 +69,7 @@ TEST(LookAround, APlayerOnIslandOneLooksBackToFeedTheZebrasOnAPhone) {
 }
 
 TEST(LookAround, ABadgeLeadsToAnIslandOutOfViewWithAHungryOrDeadAnimalUntilItIsCaredFor) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(OnIslandOne, [](sGameData& snapshot) {
         SetHoursLeft(snapshot, AnimalKind::Zebra, 0, 8);
         SetHoursLeft(snapshot, AnimalKind::Hippo, 0, 1);
@@ -83,7 +80,7 @@ TEST(LookAround, ABadgeLeadsToAnIslandOutOfViewWithAHungryOrDeadAnimalUntilItIsC
 }
 
 TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(OnIslandOne);
     zoo::GameSession& session = driver.Session();
     session.Start();
@@ -91,7 +88,7 @@ TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
     // The look camera takes over from the pose on screen, so the view starts moving with no blend.
     const auto* brain = session.Scene().Scene().FindObjectOfType<engine::CameraBrain>();
     ASSERT_NE(brain, nullptr);
-    TapTarget(session, "look:left");
+    driver.Tap("look:left");
     session.Runner().RunFrames(3);
     EXPECT_EQ(brain->LiveCamera(), zoo::LookAround::Instance->lookCamera.Get());
     EXPECT_FALSE(brain->IsBlending());
@@ -104,23 +101,23 @@ TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
     EXPECT_FALSE(zoo::LookAround::Instance->IsLooking());
     EXPECT_FALSE(zoo::BackOut(session));
 
-    TapTarget(session, "look:left");
+    driver.Tap("look:left");
     session.Runner().RunFor(1);
     ASSERT_EQ(session.Query("viewing", {}), "0");
 
     // A box gives food or an animal at random: food leaves the look alone, an animal zooms into its pen.
     for (int box = 0; box < 20 && session.Query("focused", {}) == "none"; ++box) {
         EXPECT_EQ(session.Query("viewing", {}), "0") << "box " << box;
-        TapTarget(session, "box");
+        driver.Tap("box");
         session.Runner().RunFor(3);
-        TapTarget(session, "claim");
+        driver.Tap("claim");
         session.Runner().RunFor(3);
     }
     ASSERT_NE(session.Query("focused", {}), "none");
     EXPECT_EQ(session.Query("viewing", {}), "1");
     EXPECT_FALSE(zoo::LookAround::Instance->IsLooking());
 
-    TapTarget(session, "leave");
+    driver.Tap("leave");
     session.Runner().RunFor(2);
     EXPECT_EQ(session.Query("focused", {}), "none");
     EXPECT_EQ(session.Query("viewing", {}), "1");
@@ -130,7 +127,7 @@ TEST(LookAround, EscapeOrAClaimZoomingIntoIslandOneEndsTheLookAtIslandZero) {
 // The signs name only the pens of the island on screen, and follow the look to the island looked at. A
 // window this wide shows the neighbouring island's pens at its edge, unnamed.
 TEST(LookAround, TheSignsNameOnlyThePensOfTheIslandOnScreen) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(OnIslandOne);
     zoo::GameSession& session = driver.Session();
     session.Resize(2400, 720);
@@ -156,7 +153,7 @@ TEST(LookAround, TheSignsNameOnlyThePensOfTheIslandOnScreen) {
         EXPECT_GT(named, 0);
     };
     expectNamed(1);
-    TapTarget(session, "look:left");
+    driver.Tap("look:left");
     session.Runner().RunFor(1);
     ASSERT_EQ(session.Query("viewing", {}), "0");
     expectNamed(0);
@@ -164,7 +161,7 @@ TEST(LookAround, TheSignsNameOnlyThePensOfTheIslandOnScreen) {
 
 // Looking around belongs to the island view with the box at hand: inside a pen the arrows give way.
 TEST(LookAround, TheArrowsGiveWayInsideAPen) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave(OnIslandOne);
     zoo::GameSession& session = driver.Session();
     session.Start();
@@ -173,13 +170,13 @@ TEST(LookAround, TheArrowsGiveWayInsideAPen) {
     ASSERT_NE(arrows, nullptr);
     EXPECT_TRUE(arrows->leftButton->GetGameObject().ActiveSelf());
 
-    TapTarget(session, "enclosure:Alpaca");
+    driver.Tap("enclosure:Alpaca");
     session.Runner().RunFor(2);
     ASSERT_EQ(session.Query("focused", {}), "Alpaca");
     EXPECT_FALSE(arrows->leftButton->GetGameObject().ActiveSelf());
     EXPECT_EQ(session.Query("viewing", {}), "1");
 
-    TapTarget(session, "leave");
+    driver.Tap("leave");
     session.Runner().RunFor(2);
     EXPECT_TRUE(arrows->leftButton->GetGameObject().ActiveSelf());
 }

@@ -1,7 +1,7 @@
 #include "engine/Application.h"
 #include "engine/Preferences.h"
 #include "state/GameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -12,14 +12,12 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-using zoo::test::GameDriver;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+using zoo::test::TestScene;
 
 // prefs.json is the player's to edit: a first version stored there is data in the link, never a
 // part of it that adds a parameter or breaks the address.
 TEST(OfferLinks, AStoredVersionIsEncodedIntoTheLinkAsData) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](zoo::GameData& game) {
         game.TutorialStep = 8;
         game.GetEnclosuresByAnimal(zoo::AnimalKind::Zebra)->AddAnimal();

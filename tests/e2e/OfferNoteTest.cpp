@@ -8,7 +8,7 @@
 #include "engine/TextLabel.h"
 #include "engine/Transform.h"
 #include "state/GameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -18,9 +18,7 @@
 namespace {
 
 using zoo::GameData;
-using zoo::test::GameDriver;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+using zoo::test::TestScene;
 
 engine::GameObject& Named(zoo::GameSession& session, const std::string& name) {
     for (engine::GameObject* root : session.Scene().Scene().RootObjects()) {
@@ -43,7 +41,7 @@ std::string Shown(zoo::GameSession& session, const std::string& name) {
 } // namespace
 
 TEST(OfferNote, AnOpenedOfferSaysWhenItsBoxesComeAndCountsDownBesideMoreBoxes) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
     zoo::GameSession& session = driver.Session();
     session.Start();
@@ -70,7 +68,7 @@ TEST(OfferNote, AnOpenedOfferSaysWhenItsBoxesComeAndCountsDownBesideMoreBoxes) {
 }
 
 TEST(OfferNote, ThePageThatNoProgramCouldOpenIsNamedInTheNote) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
     zoo::GameSession& session = driver.Session();
     session.Start();

@@ -7,7 +7,7 @@
 #include "state/GameData.h"
 #include "state/IslandData.h"
 #include "state/SaveFile.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/CanvasOpenBoxView.h"
 
 #include <algorithm>
@@ -29,10 +29,8 @@ using testing::StartsWith;
 using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::sGameData;
-using zoo::test::GameDriver;
 using zoo::test::SavedEnclosure;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+using zoo::test::TestScene;
 
 void AddAnimals(GameData& game, AnimalKind kind, int count) {
     for (int i = 0; i < count; ++i) {
@@ -75,7 +73,7 @@ engine::DateTime Moment(const std::string& utc) {
 } // namespace
 
 TEST(PlaySessions, TheGuideLeadsANewPlayerThroughTheFeedingLesson) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("onboarding.script"));
 
     // Each line with a step number is reported once, in the order of the lesson; line 7 has none,
@@ -113,7 +111,7 @@ TEST(PlaySessions, TheGuideLeadsANewPlayerThroughTheFeedingLesson) {
 }
 
 TEST(PlaySessions, FillingIslandZeroOpensIslandOneWithTheGuidesTwoLines) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("onboarding.script"));
     ASSERT_TRUE(driver.Play("island0.script"));
 
@@ -144,8 +142,8 @@ TEST(PlaySessions, FillingIslandZeroOpensIslandOneWithTheGuidesTwoLines) {
 }
 
 TEST(PlaySessions, TheLastBoxBringsTheCountdownAndEightHoursBringFiveBoxes) {
-    GameDriver driver(SourceTree);
-    const engine::DateTime refill = GameDriver::ScriptStart().AddHours(8);
+    TestScene driver(zoo::test::ForScripts());
+    const engine::DateTime refill = zoo::test::ScriptStart().AddHours(8);
     driver.WriteSave([](GameData& game) { LessonDone(game); },
                      [&](sGameData& snapshot) {
                          snapshot.remainingBoxes = 1;
@@ -178,7 +176,7 @@ TEST(PlaySessions, TheLastBoxBringsTheCountdownAndEightHoursBringFiveBoxes) {
 }
 
 TEST(PlaySessions, AnOfferLinkGrantsThirtyBoxesOnceFiveMinutesAfterTheLastLink) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { LessonDone(game); });
     ASSERT_TRUE(driver.Play("offer.script"));
 
@@ -215,7 +213,7 @@ TEST(PlaySessions, AnOfferLinkGrantsThirtyBoxesOnceFiveMinutesAfterTheLastLink) 
 }
 
 TEST(PlaySessions, AnimalsStarveWhileThePlayerIsAwayAndAVideoHealsOne) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) {
         LessonDone(game);
         AddAnimals(game, AnimalKind::Zebra, 1);
@@ -257,9 +255,9 @@ TEST(PlaySessions, AnUnreadableSaveIsKeptAsideAndANewGameStarts) {
     // A save cut short: the first half of a real one.
     std::string realSave;
     {
-        GameDriver writer(SourceTree);
+        TestScene writer(zoo::test::ForScripts());
         writer.WriteSave([](GameData& game) { LessonDone(game); });
-        realSave = engine::ReadWholeFile(writer.SavePath());
+        realSave = engine::ReadWholeFile(writer.SaveFilePath());
     }
     struct Case {
         const char* name;
@@ -273,11 +271,11 @@ TEST(PlaySessions, AnUnreadableSaveIsKeptAsideAndANewGameStarts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSaveBytes(c.bytes);
         ASSERT_TRUE(driver.Play("corrupt-save.script"));
 
-        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SavePath());
+        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SaveFilePath());
         ASSERT_EQ(kept.size(), 1U);
         EXPECT_EQ(engine::ReadWholeFile(kept[0]), c.bytes);
         EXPECT_THAT(driver.PlayerLog(), HasSubstr("Error cannot load the saved game"));
@@ -290,7 +288,7 @@ TEST(PlaySessions, AnUnreadableSaveIsKeptAsideAndANewGameStarts) {
 }
 
 TEST(PlaySessions, AfterTheLastIslandTheBoxIsComingSoon) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     // Every enclosure full but the turtles', which holds two.
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
@@ -351,14 +349,14 @@ TEST(PlaySessions, TheNextIslandLeavesIslandZerosMomentsBehind) {
          [](sGameData& saved) {
              for (auto& [kind, enclosure] : saved.enclosures) {
                  if (kind == AnimalKind::Tiger) {
-                     enclosure.animalLifeExpiration->at(0) = GameDriver::ScriptStart().AddHours(-1);
+                     enclosure.animalLifeExpiration->at(0) = zoo::test::ScriptStart().AddHours(-1);
                  }
              }
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave(c.shape, c.edit);
         EXPECT_TRUE(driver.Play(c.script));
     }

@@ -24,10 +24,10 @@ TEST_P(PopupClosingControl, ClosesThePopup) {
     scene.Wait(0.5);
     ASSERT_TRUE(scene.IsPopupOnScreen(popup));
 
-    scene.Tap(scene.PopupButton(popup, control));
+    scene.Tap("popup:" + std::string(popup) + ":" + std::string(control));
     scene.Wait(0.5);
-    EXPECT_EQ(scene.PopupStateOf(popup), engine::PopupState::Hidden);
-    EXPECT_TRUE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_EQ(scene.Query("popup " + std::string(popup)), "hidden");
+    EXPECT_TRUE(scene.IsOnScreen("box"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Popups, PopupClosingControl,

@@ -9,7 +9,7 @@
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/AnimalView.h"
 #include "views/EnclosureView.h"
 #include "views/MapPointer.h"
@@ -29,9 +29,7 @@ namespace {
 using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::sGameData;
-using zoo::test::GameDriver;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+using zoo::test::TestScene;
 
 // Where the saved game stands in the world.
 enum class Isle { ZeroEmpty, ZeroWithAnimals, ZeroFull, One, OneFull, Two };
@@ -113,7 +111,7 @@ std::map<AnimalKind, std::set<std::int32_t>> AnimalsIn(const sGameData& saved) {
 // otherwise taps the box. It fails when, for some seconds, nothing on screen can be done.
 class Player {
 public:
-    explicit Player(GameDriver& driver) : driver(driver), script(driver.Session(), nullptr) {}
+    explicit Player(TestScene& driver) : driver(driver), script(driver.Session(), nullptr) {}
 
     // A player who does not follow the guide's pointer.
     bool ignorePointer = false;
@@ -271,7 +269,7 @@ private:
         return std::nullopt;
     }
 
-    GameDriver& driver;
+    TestScene& driver;
     zoo::ScriptRunner script;
     std::vector<std::string> trace;
 };
@@ -293,7 +291,7 @@ class RelaunchTest : public ::testing::TestWithParam<Relaunch> {};
 // animals and islands are never lost, boxes and food go only where the player spent them.
 TEST_P(RelaunchTest, ThePlayerCanAlwaysGoOnAndKeepsWhatWasSaved) {
     const Relaunch row = GetParam();
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([&](GameData& game) {
         Shape(game, row.isle);
         game.TutorialStep = row.step;
@@ -359,7 +357,7 @@ TEST(GuideBox, TheLatestRequestWins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         // Normal play: the start sent the box away.
         driver.WriteSave([](GameData& game) {
             game.TutorialStep = 8;
@@ -406,7 +404,7 @@ TEST(GuideBox, TheNextLineAfterAStartIntoNormalPlayStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave(c.save);
         EXPECT_TRUE(driver.Play(c.script));
     }
@@ -415,7 +413,7 @@ TEST(GuideBox, TheNextLineAfterAStartIntoNormalPlayStays) {
 // A player who ignores the pointer to the hungry zebras and fills island 0 leaves the lesson behind:
 // on island 1 it is over, and the animals' clock runs.
 TEST(FeedingLesson, EndsWhenThePlayerMovesPastIslandZero) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) {
         // One elephant short of a full island.
         for (const AnimalKind kind : {AnimalKind::Zebra, AnimalKind::Tiger, AnimalKind::Hippo}) {

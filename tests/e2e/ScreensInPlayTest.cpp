@@ -14,7 +14,7 @@
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 #include "views/CanvasOpenBoxView.h"
 #include "views/TopBarView.h"
 
@@ -32,9 +32,7 @@ using testing::Not;
 using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::sGameData;
-using zoo::test::GameDriver;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+using zoo::test::TestScene;
 
 void FillIslands(GameData& game, int islandCount) {
     for (int i = 0; i < islandCount; ++i) {
@@ -44,11 +42,6 @@ void FillIslands(GameData& game, int islandCount) {
             }
         }
     }
-}
-
-// A finger on a target's point, as scripted play taps it.
-void Tap(zoo::GameSession& session, const std::string& target) {
-    zoo::test::TapTarget(session, target);
 }
 
 engine::Popup& LivePopup(const std::string& name) {
@@ -98,7 +91,7 @@ std::string VisibleTexts(engine::Popup& popup) {
 } // namespace
 
 TEST(ScreensInPlay, PopupTitlesStayClearOfTheCloseControl) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
     driver.Session().Start();
     driver.Session().Runner().RunFor(2);
@@ -119,11 +112,11 @@ TEST(ScreensInPlay, PopupTitlesStayClearOfTheCloseControl) {
 }
 
 TEST(ScreensInPlay, EveryOfferOfTheWallLiesInsideItsCard) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) { game.TutorialStep = 8; });
     driver.Session().Start();
     driver.Session().Runner().RunFor(2);
-    Tap(driver.Session(), "more-boxes");
+    driver.Tap("more-boxes");
     driver.Session().Runner().RunFor(1);
 
     engine::Popup& wall = LivePopup("OfferWall");
@@ -151,13 +144,13 @@ TEST(ScreensInPlay, TheBoxesRewardSaysHowManyBoxesTheCapLetIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stock);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave([](GameData& game) { game.TutorialStep = 8; },
                          [&](sGameData& snapshot) {
                              snapshot.remainingBoxes = c.stock;
-                             snapshot.fillUpTime = GameDriver::ScriptStart().AddHours(8);
+                             snapshot.fillUpTime = zoo::test::ScriptStart().AddHours(8);
                              snapshot.waitingReward = true;
-                             snapshot.rewardOnTime = GameDriver::ScriptStart().AddMinutes(-1);
+                             snapshot.rewardOnTime = zoo::test::ScriptStart().AddMinutes(-1);
                          });
         driver.Session().Start();
         driver.Session().Runner().RunFor(1);
@@ -178,7 +171,7 @@ TEST(ScreensInPlay, OnlyAnIslandWithAnotherAfterItPromisesANewIsland) {
     };
     for (const Case c : {Case{0, true}, Case{1, false}}) {
         SCOPED_TRACE(c.island);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave([&](GameData& game) {
             game.TutorialStep = 8;
             game.CurrentIslandIndex = c.island;
@@ -200,14 +193,14 @@ TEST(ScreensInPlay, OnlyAnIslandWithAnotherAfterItPromisesANewIsland) {
             EXPECT_THAT(texts, HasSubstr("coming soon"));
         }
         // The button leads on either way.
-        Tap(driver.Session(), "popup:IslandCompleted:next");
+        driver.Tap("popup:IslandCompleted:next");
         driver.Session().Runner().RunFor(1);
         EXPECT_EQ(driver.Session().Query("island", {}), std::to_string(c.island + 1));
     }
 }
 
 TEST(ScreensInPlay, TheDeadAnimalsPopupShowsTheDeadAnimalAndAsksForHealing) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
         game.GetEnclosuresByAnimal(AnimalKind::Zebra)->AddAnimal();
@@ -232,7 +225,7 @@ TEST(ScreensInPlay, TheDeadAnimalsPopupShowsTheDeadAnimalAndAsksForHealing) {
     EXPECT_THAT(title, testing::ContainsRegex("[Hh]eal"));
     EXPECT_THAT(title, Not(HasSubstr("Hungry")));
 
-    Tap(driver.Session(), "popup:FeedAnimals:feed");
+    driver.Tap("popup:FeedAnimals:feed");
     driver.Session().Runner().RunFor(2);
     EXPECT_EQ(driver.Session().Query("focused", {}), "Tiger");
 }
@@ -240,8 +233,8 @@ TEST(ScreensInPlay, TheDeadAnimalsPopupShowsTheDeadAnimalAndAsksForHealing) {
 // The out-of-boxes popup that a box tap opens shows the Monkey, not the dead animal that the popup
 // before it drew (and the enclosure it led to drew again).
 TEST(ScreensInPlay, TheOutOfBoxesPictureIsTheMonkeyAfterTheDeadAnimalsPopup) {
-    GameDriver driver(SourceTree);
-    const engine::DateTime away = GameDriver::ScriptStart().AddHours(30);
+    TestScene driver(zoo::test::ForScripts());
+    const engine::DateTime away = zoo::test::ScriptStart().AddHours(30);
     driver.WriteSave(
         [](GameData& game) {
             game.TutorialStep = 8;
@@ -259,7 +252,7 @@ TEST(ScreensInPlay, TheOutOfBoxesPictureIsTheMonkeyAfterTheDeadAnimalsPopup) {
     ASSERT_EQ(picture(), zoo::Game::GetAnimal(AnimalKind::Tiger).RewardPrefab().Name());
 
     for (const char* target : {"popup:FeedAnimals:feed", "leave", "box"}) {
-        Tap(driver.Session(), target);
+        driver.Tap(target);
         driver.Session().Runner().RunFor(2);
     }
     ASSERT_TRUE(LivePopup("NoBoxes").IsVisible());
@@ -267,7 +260,7 @@ TEST(ScreensInPlay, TheOutOfBoxesPictureIsTheMonkeyAfterTheDeadAnimalsPopup) {
 }
 
 TEST(ScreensInPlay, PastTheLastIslandTheTopBarShowsItFullAndTheFoodHeld) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSave([](GameData& game) {
         game.TutorialStep = 8;
         game.CurrentFoodCount = 3;
@@ -286,7 +279,7 @@ TEST(ScreensInPlay, PastTheLastIslandTheTopBarShowsItFullAndTheFoodHeld) {
 TEST(ScreensInPlay, ARelaunchOnAFullIslandKeepsTheBoxCounterHiddenUntilTheNextIsland) {
     for (const int island : {0, 1}) {
         SCOPED_TRACE(island);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSave([&](GameData& game) {
             game.TutorialStep = 8;
             game.CurrentIslandIndex = island;
@@ -313,7 +306,7 @@ TEST(ScreensInPlay, ARelaunchOnAFullIslandKeepsTheBoxCounterHiddenUntilTheNextIs
         session.Runner().RunFor(2);
         EXPECT_EQ(counter.Alpha(), 0) << "hidden while the popup waits";
 
-        Tap(session, "popup:IslandCompleted:next");
+        driver.Tap("popup:IslandCompleted:next");
         session.Runner().RunFor(2);
         if (island == 1) {
             // Past the last island the box comes back at once.

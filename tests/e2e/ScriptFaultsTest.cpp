@@ -1,7 +1,7 @@
 // Scripted play is how we test the game, so a mistyped script must stop with the line at fault
 // instead of passing or failing somewhere else.
 #include "session/ScriptRunner.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,7 @@ namespace {
 using testing::HasSubstr;
 using testing::StartsWith;
 using zoo::ScriptError;
-using zoo::test::GameDriver;
-
-const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
+using zoo::test::TestScene;
 
 struct BadScript {
     const char* name;
@@ -34,7 +32,7 @@ class ScriptFaults : public testing::TestWithParam<BadScript> {};
 
 TEST_P(ScriptFaults, StopTheScriptAtTheLineAtFault) {
     const BadScript& row = GetParam();
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     zoo::ScriptRunner runner(driver.Session(), nullptr);
     std::istringstream script(row.script);
     try {
@@ -113,7 +111,7 @@ private:
 };
 
 TEST(ScriptFaults, AnEndlessLineIsRefusedAtTheLineLimitWithoutReadingOn) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     zoo::ScriptRunner runner(driver.Session(), nullptr);
     EndlessZeros zeros;
     std::istream script(&zeros);
@@ -130,7 +128,7 @@ TEST(ScriptFaults, AnEndlessLineIsRefusedAtTheLineLimitWithoutReadingOn) {
 
 // The game's timers (a day of life, the refill's eight hours) end at the calendar's last moment.
 TEST(ScriptFaults, AGameStartsAndPlaysOnAClockWithinADayOfTheLastDate) {
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     EXPECT_TRUE(driver.Play("last-day.script"));
 }
 

@@ -7,7 +7,7 @@
 #include "engine/SoundBank.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +20,7 @@ namespace {
 using zoo::AnimalKind;
 using zoo::GameData;
 using zoo::SoundCues;
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
 
@@ -50,12 +50,12 @@ void LessonDone(GameData& game) {
     game.GetEnclosuresByAnimal(AnimalKind::Zebra)->AddAnimal();
 }
 
-void PressM(GameDriver& driver) {
+void PressM(TestScene& driver) {
     engine::Input::Of(driver.Session().Scene().Scene())->PressKey(engine::Key::M);
     driver.Session().Runner().RunFrame();
 }
 
-std::string KeptChoice(const GameDriver& driver) {
+std::string KeptChoice(const TestScene& driver) {
     // Read from the file, as the next launch will.
     return engine::Preferences(driver.DataFolder() / engine::Preferences::FileName).GetString("muted");
 }
@@ -64,7 +64,7 @@ std::string KeptChoice(const GameDriver& driver) {
 
 TEST(Sound, EveryMomentOfAFirstIslandSoundsAndEachCueIsInTheContent) {
     RecordingAudio audio;
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().App().SetAudio(&audio);
     ASSERT_TRUE(driver.Play("onboarding.script"));
     ASSERT_TRUE(driver.Play("island0.script"));
@@ -88,7 +88,7 @@ TEST(Sound, EveryMomentOfAFirstIslandSoundsAndEachCueIsInTheContent) {
 
 TEST(Sound, AHealSoundsOnlyWhenTheVideoHealsAndFeedingWithoutFoodIsSilent) {
     RecordingAudio audio;
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().App().SetAudio(&audio);
     driver.WriteSave([](GameData& game) {
         LessonDone(game);
@@ -106,7 +106,7 @@ TEST(Sound, AHealSoundsOnlyWhenTheVideoHealsAndFeedingWithoutFoodIsSilent) {
 
 TEST(Sound, FeedingFromTheFoodHeldSoundsOnce) {
     RecordingAudio audio;
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().App().SetAudio(&audio);
     driver.WriteSave([](GameData& game) {
         LessonDone(game);
@@ -119,7 +119,7 @@ TEST(Sound, FeedingFromTheFoodHeldSoundsOnce) {
 
 TEST(Sound, FoodWatchedForIsClaimedWithASoundWhenTheVideoEnds) {
     RecordingAudio audio;
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().App().SetAudio(&audio);
     // Every enclosure full but the turtles', which holds two.
     driver.WriteSave([](GameData& game) {
@@ -145,7 +145,7 @@ TEST(Sound, FoodWatchedForIsClaimedWithASoundWhenTheVideoEnds) {
 
 TEST(Sound, TheMuteControlAndTheMKeyAreKeptAcrossARelaunch) {
     RecordingAudio audio;
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.Session().App().SetAudio(&audio);
     driver.WriteSave(LessonDone);
     ASSERT_TRUE(driver.Play("start.script"));

@@ -5,7 +5,7 @@
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 #include "state/SaveFile.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,8 +20,8 @@ namespace {
 
 using zoo::AnimalKind;
 using zoo::sGameData;
-using zoo::test::GameDriver;
 using zoo::test::SavedEnclosure;
+using zoo::test::TestScene;
 
 const std::filesystem::path SourceTree = ZOO_SOURCE_DIR;
 
@@ -59,7 +59,7 @@ struct UnusualSave {
     std::function<void(const sGameData&)> check;
 };
 
-Counters Read(GameDriver& driver) {
+Counters Read(TestScene& driver) {
     const auto query = [&](const char* name) { return std::stoi(driver.Session().Query(name, {})); };
     return {query("boxes"), query("food"), query("island"), query("step")};
 }
@@ -127,11 +127,11 @@ const std::vector<UnusualSave>& Cases() {
 TEST(UnusualSaves, StartWithTheirProgressAndPlayOn) {
     for (const UnusualSave& c : Cases()) {
         SCOPED_TRACE(c.name);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSaveBytes(Fixture(c.name));
         ASSERT_TRUE(driver.Play("unusual-save-start.script"));
         EXPECT_EQ(Text(Read(driver)), Text(c.start));
-        EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SavePath()).empty());
+        EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SaveFilePath()).empty());
 
         ASSERT_TRUE(driver.Play("unusual-save-heal.script"));
         for (const char* script : c.scripts) {
@@ -221,11 +221,11 @@ TEST(UnusualSaves, ASaveThatDotNetReadsIntoTheGamesTypesPlaysOnWithItsProgress) 
     SetMember(unknown, "value", g.Add(std::move(value)));
     const nrbf::ObjectId added = g.Add(std::move(unknown));
     pairs.emplace_back(added);
-    GameDriver driver(SourceTree);
+    TestScene driver(zoo::test::ForScripts());
     driver.WriteSaveBytes(Bytes(g));
     ASSERT_TRUE(driver.Play("dotnet-save-start.script"));
     EXPECT_EQ(Text(Read(driver)), Text({20, 2, 0, 8}));
-    EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SavePath()).empty());
+    EXPECT_TRUE(zoo::SaveFile::KeptUnreadable(driver.SaveFilePath()).empty());
     ASSERT_TRUE(driver.Play("unusual-save-heal.script"));
     ASSERT_TRUE(driver.Play("unusual-save-feed.script"));
     EXPECT_EQ(Text(Read(driver)), Text({20, 1, 0, 8}));
@@ -281,10 +281,10 @@ TEST(UnusualSaves, WhatStaysRefusedIsKeptAsideIntactWithItsReason) {
         nrbf::Graph g = FixtureGraph("step-nine");
         c.edit(std::get<nrbf::ClassObject>(g.Get(g.Root())));
         const std::string bytes = Bytes(g);
-        GameDriver driver(SourceTree);
+        TestScene driver(zoo::test::ForScripts());
         driver.WriteSaveBytes(bytes);
         ASSERT_TRUE(driver.Play("corrupt-save.script"));
-        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SavePath());
+        const auto kept = zoo::SaveFile::KeptUnreadable(driver.SaveFilePath());
         ASSERT_EQ(kept.size(), 1U);
         EXPECT_EQ(engine::ReadWholeFile(kept[0]), bytes);
         EXPECT_NE(driver.PlayerLog().find(c.reason), std::string::npos) << driver.PlayerLog();

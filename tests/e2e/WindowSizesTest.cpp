@@ -8,7 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "render/OffscreenRenderer.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 struct WindowSize {
     int width, height;
@@ -65,7 +65,7 @@ engine::GameObject& Part(const engine::Scene& scene, const std::string& root, co
 // A session in a window of one size.
 class SizedSession {
 public:
-    explicit SizedSession(WindowSize size) : size(size), driver(ZOO_SOURCE_DIR) {
+    explicit SizedSession(WindowSize size) : size(size), driver(zoo::test::ForScripts()) {
         driver.Session().Resize(size.width, size.height);
     }
 
@@ -102,7 +102,7 @@ public:
 
 private:
     WindowSize size;
-    GameDriver driver;
+    zoo::test::TestScene driver;
 };
 
 class WindowSizes : public testing::TestWithParam<WindowSize> {};

@@ -69,7 +69,7 @@ TEST(CameraFocus, FocusingAndLeavingAnEnclosureSwitchTheViewOnceEach) {
 
     // The camera that was raised goes down, although the chosen kind changed meanwhile.
     engine::LogCapture logs;
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     EXPECT_FALSE(focus.IsFocused());
     EXPECT_EQ(zebraCamera.Priority(), 0);
     EXPECT_EQ(scene.IslandCamera(0).Priority(), 10);

@@ -20,7 +20,6 @@ namespace zoo {
 namespace {
 
 using test::DialogueLines;
-using test::Revealed;
 using test::TestScene;
 using test::TestSceneOptions;
 
@@ -40,25 +39,25 @@ TEST(Onboarding, ANewGameOpensWithTheIntroAndTwoNextsEnterPlay) {
     TestScene scene;
     scene.Frames(1);
     EXPECT_FALSE(scene.IsBoxCounterShown());
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_FALSE(scene.IsOnScreen("box"));
     EXPECT_FALSE(scene.IsTopBarShown());
     scene.Wait(1.5);
     EXPECT_TRUE(scene.IsDialogueShown());
     EXPECT_TRUE(scene.WaitForLine(0));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_0"), 1);
 
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     scene.Wait(1.5);
     EXPECT_TRUE(scene.WaitForLine(1));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_1"), 1);
-    EXPECT_TRUE(TestScene::IsOnScreen(scene.BoxButton())) << "the line asks for a tap on the box";
+    EXPECT_TRUE(scene.IsOnScreen("box")) << "the line asks for a tap on the box";
 
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     EXPECT_TRUE(scene.IsTopBarShown());
     scene.Wait(1.1);
     EXPECT_FALSE(scene.IsDialogueShown());
     EXPECT_TRUE(scene.IsBoxCounterShown());
-    EXPECT_TRUE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_TRUE(scene.IsOnScreen("box"));
     // The intro's progress is not saved.
     EXPECT_EQ(scene.Data().TutorialStep, 0);
 }
@@ -68,29 +67,29 @@ TEST(Onboarding, TheFirstZebraIsFocusedAndLeavingItTypesLineTwoOnce) {
     scene.Frames(1);
     scene.SkipIntro();
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     const OpenBoxView& opener = *scene.GetScene().FindObjectOfType<OpenBoxView>();
     ASSERT_NE(opener.CurrentAnimal(), nullptr);
     EXPECT_EQ(opener.CurrentAnimal()->Name(), "Zebra");
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("claim");
     EXPECT_EQ(scene.Focused(), AnimalKind::Zebra);
     EXPECT_EQ(scene.Data().GetEnclosuresByAnimal(AnimalKind::Zebra)->NumAnimals(), 1);
     scene.Wait(1.2);
     EXPECT_EQ(scene.LiveCamera(), scene.Enclosure(AnimalKind::Zebra).Camera());
 
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     EXPECT_EQ(scene.Focused(), std::nullopt);
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_FALSE(scene.IsOnScreen("box"));
     scene.Wait(1.5);
     EXPECT_TRUE(scene.IsDialogueShown());
     EXPECT_TRUE(scene.WaitForLine(2));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_2"), 1);
 
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     scene.Wait(1.1);
     EXPECT_FALSE(scene.IsDialogueShown());
     scene.OpenBoxesUntilAnimal();
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     scene.Wait(1.5);
     EXPECT_FALSE(scene.IsDialogueShown());
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_2"), 1);
@@ -126,9 +125,9 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     scene.Frames(1);
     scene.Wait(1.1);
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     ASSERT_TRUE(scene.GetScene().FindObjectOfType<OpenBoxView>()->GotFood());
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("claim");
     EXPECT_EQ(scene.Data().CurrentFoodCount, 1);
     EXPECT_EQ(scene.Data().TutorialStep, 5);
     EXPECT_EQ(SavedTutorialStep(scene), 5);
@@ -136,7 +135,7 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     scene.Wait(1.5);
     EXPECT_TRUE(scene.WaitForLine(5));
 
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     scene.Frames(1);
     EXPECT_FALSE(scene.IsDialogueShown());
     EXPECT_EQ(MapPointer::instance->enclosureView.Get(), &scene.Enclosure(AnimalKind::Zebra));
@@ -145,7 +144,7 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     scene.TapEnclosure(AnimalKind::Tiger);
     EXPECT_EQ(scene.Focused(), AnimalKind::Tiger);
     EXPECT_EQ(scene.Data().TutorialStep, 5);
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     scene.Wait(1.2);
 
     scene.TapEnclosure(AnimalKind::Zebra);
@@ -168,16 +167,16 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     EXPECT_TRUE(scene.WaitForLine(6));
 
     // Feeding before the lesson's last step is a normal feeding: it spends the only food.
-    scene.Tap(scene.FeedButton(AnimalKind::Zebra, 1));
+    scene.Tap("feed:Zebra:1");
     EXPECT_EQ(scene.Data().CurrentFoodCount, 0);
 
     const int sentSoFar = OnboardingEvents(scene);
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     scene.Wait(1.5);
     EXPECT_TRUE(scene.WaitForLine(7));
     EXPECT_EQ(OnboardingEvents(scene), sentSoFar);
 
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     EnclosureView& zebras = scene.Enclosure(AnimalKind::Zebra);
     EXPECT_EQ(MapPointer::instance->animalHUD.Get(), zebras.GetAnimalView(0).AnimalHUD());
     EXPECT_EQ(scene.Data().TutorialStep, 7);
@@ -186,7 +185,7 @@ TEST(Onboarding, TheFeedingLessonRunsFromTheFirstFoodToTheFirstFeeding) {
     EXPECT_FALSE(scene.IsDialogueShown());
 
     // The lesson's feeding fills every zebra, though no food is left.
-    scene.Tap(scene.FeedButton(AnimalKind::Zebra, 0));
+    scene.Tap("feed:Zebra:0");
     const EnclosureData& zebraData = *scene.Data().GetEnclosuresByAnimal(AnimalKind::Zebra);
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_FLOAT_EQ(zebraData.GetRoundedAnimalHealth(slot), 1.0F) << slot;

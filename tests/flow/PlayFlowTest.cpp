@@ -104,9 +104,9 @@ TEST_P(PlayFlowLastBox, TheNoBoxesPopupWaitsForTheNextZoomOut) {
     scene.Frames(1);
     scene.Wait(1.1);
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_EQ(scene.GetScene().FindObjectOfType<OpenBoxView>()->GotFood(), last.food);
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("claim");
     EXPECT_EQ(scene.Data().RemainingBoxes(), 0);
     if (last.food) {
         scene.Wait(0.5);
@@ -117,16 +117,16 @@ TEST_P(PlayFlowLastBox, TheNoBoxesPopupWaitsForTheNextZoomOut) {
     scene.Wait(0.5);
     EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes"));
 
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     EXPECT_TRUE(scene.IsPopupOnScreen("NoBoxes"));
     EXPECT_EQ(NoBoxesPopUpHandler::Instance->View()->finalTime, scene.Data().FillUpTime());
     EXPECT_EQ(scene.AnalyticsEvents().Count("RunOutOfBoxes"), 1);
 
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("NoBoxes", "close"));
+    scene.Tap("popup:NoBoxes:close");
     scene.Wait(1.2);
     scene.TapEnclosure(AnimalKind::Zebra);
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     scene.Wait(0.5);
     EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes"));
     EXPECT_EQ(scene.AnalyticsEvents().Count("RunOutOfBoxes"), 1);
@@ -145,7 +145,7 @@ TEST(PlayFlow, TappingWithNoBoxesShowsTheNoBoxesPopupAtOnceWithTheMonkey) {
     EXPECT_EQ(scene.BoxCounterText(), "0/50");
     ASSERT_FALSE(AnimalRenderer::IsRendering());
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_TRUE(scene.IsPopupOnScreen("NoBoxes"));
     ASSERT_TRUE(AnimalRenderer::IsRendering());
     EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Monkey");
@@ -160,10 +160,10 @@ TEST(PlayFlow, TappingWithNoBoxesShowsTheMonkeyAfterAnEnclosureDrewItsAnimal) {
     scene.Wait(1.1);
     scene.TapEnclosure(AnimalKind::Zebra);
     ASSERT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Zebra");
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     scene.Wait(1.2);
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_TRUE(scene.IsPopupOnScreen("NoBoxes"));
     EXPECT_EQ(AnimalRenderer::instance->CurrentPrefab()->Name(), "Monkey");
 }
@@ -172,15 +172,15 @@ TEST(PlayFlow, TwoOfferLinksGiveOneRewardAtTheLaterMoment) {
     TestScene scene(PastTheOnboarding(1, 10));
     scene.Frames(1);
     scene.Wait(1.1);
-    scene.Tap(scene.MoreBoxesButton());
+    scene.Tap("more-boxes");
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("OfferWall", "offer"));
+    scene.Tap("popup:OfferWall:offer");
     const engine::DateTime first = scene.Clock().UtcNow().AddMinutes(5);
     EXPECT_TRUE(scene.Data().WaitingReward);
     EXPECT_EQ(SaveFile::Read(scene.SaveFilePath())->RewardOnTime(), first);
 
     scene.Clock().Advance(engine::TimeSpan::FromMinutes(2));
-    scene.Tap(scene.PopupButton("OfferWall", "offer"));
+    scene.Tap("popup:OfferWall:offer");
     const engine::DateTime later = scene.Clock().UtcNow().AddMinutes(5);
     EXPECT_EQ(scene.Data().RewardOnTime(), later);
     EXPECT_EQ(scene.App().GetAddressOpener().Opened().size(), 2U);
@@ -197,7 +197,7 @@ TEST(PlayFlow, TwoOfferLinksGiveOneRewardAtTheLaterMoment) {
     EXPECT_TRUE(scene.IsPopupOnScreen("BoxesReward"));
     EXPECT_EQ(SaveFile::Read(scene.SaveFilePath())->RemainingBoxes(), 40);
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("BoxesReward", "close"));
+    scene.Tap("popup:BoxesReward:close");
     scene.Wait(1);
     EXPECT_FALSE(scene.IsPopupOnScreen("BoxesReward"));
     EXPECT_EQ(scene.AnalyticsEvents().Count("RewardedBoxes"), 1);
@@ -225,7 +225,7 @@ TEST(PlayFlow, FinishingTheFirstIslandLeadsToTheNewIslandLines) {
 
     EXPECT_EQ(scene.OpenBoxesUntilAnimal(), AnimalKind::Elephant);
     EXPECT_TRUE(scene.Data().Islands()[0]->IsFinished());
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_FALSE(scene.IsOnScreen("box"));
     EXPECT_EQ(scene.AnalyticsEvents().Count("IslandFinished:Island_1"), 1);
     scene.Wait(1.9);
     EXPECT_EQ(scene.Focused(), AnimalKind::Elephant);
@@ -236,10 +236,10 @@ TEST(PlayFlow, FinishingTheFirstIslandLeadsToTheNewIslandLines) {
     EXPECT_FALSE(scene.IsPopupOnScreen("IslandCompleted"));
     scene.Wait(0.15);
     EXPECT_TRUE(scene.IsPopupOnScreen("IslandCompleted"));
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_FALSE(scene.IsOnScreen("box"));
 
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("IslandCompleted", "next"));
+    scene.Tap("popup:IslandCompleted:next");
     EXPECT_EQ(scene.Data().CurrentIslandIndex, 1);
     EXPECT_EQ(SaveFile::Read(scene.SaveFilePath())->CurrentIslandIndex, 1);
     EXPECT_EQ(scene.IslandCamera(0).Priority(), 0);
@@ -247,7 +247,7 @@ TEST(PlayFlow, FinishingTheFirstIslandLeadsToTheNewIslandLines) {
     EXPECT_EQ(CameraPriorityManager::Instance->InitialCam.Get(), &scene.IslandCamera(1));
     EXPECT_TRUE(scene.IslandAnimator(1).GetBool("UnlockIsland"));
     // Input is blocked: a tap on the leave control lands on the blocker.
-    const engine::GameObject& leave = scene.LeaveButton().GetGameObject();
+    const engine::GameObject& leave = scene.Control("leave").GetGameObject();
     EXPECT_EQ(
         engine::PointerRouter::Raycast(scene.GetScene(), *engine::PointerRouter::ScreenPoint(leave)).Element,
         &scene.RaycasterBlocker());
@@ -261,16 +261,16 @@ TEST(PlayFlow, FinishingTheFirstIslandLeadsToTheNewIslandLines) {
     scene.Wait(1.5);
     EXPECT_TRUE(scene.WaitForLine(3));
     EXPECT_EQ(scene.LiveCamera(), &scene.IslandCamera(1));
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_FALSE(scene.IsOnScreen("box"));
 
     const int boxes = scene.Data().RemainingBoxes();
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     EXPECT_EQ(scene.Data().RemainingBoxes(), std::min(boxes + 5, 50));
     EXPECT_EQ(scene.AnalyticsEvents().Count("Onboarding:Step_4"), 1);
     scene.Wait(1.5);
     EXPECT_TRUE(scene.WaitForLine(4));
 
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     scene.Wait(1.1);
     EXPECT_FALSE(scene.IsDialogueShown());
     EXPECT_TRUE(scene.IsBoxCounterShown());
@@ -287,11 +287,11 @@ TEST(PlayFlow, AGameLeftOnAFullIslandOffersTheNextIslandWhenItStartsAgain) {
     };
     TestScene scene(options);
     scene.Frames(1);
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BoxButton()));
+    EXPECT_FALSE(scene.IsOnScreen("box"));
     scene.Wait(3.2);
     ASSERT_TRUE(scene.IsPopupOnScreen("IslandCompleted"));
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("IslandCompleted", "next"));
+    scene.Tap("popup:IslandCompleted:next");
     EXPECT_EQ(scene.Data().CurrentIslandIndex, 1);
 }
 
@@ -321,7 +321,7 @@ TEST(PlayFlow, FinishingTheLastIslandLeadsToComingSoon) {
     scene.Wait(3.2);
     ASSERT_TRUE(scene.IsPopupOnScreen("IslandCompleted"));
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("IslandCompleted", "next"));
+    scene.Tap("popup:IslandCompleted:next");
     EXPECT_EQ(scene.Data().CurrentIslandIndex, 2);
     EXPECT_FALSE(scene.RaycasterBlocker().ActiveSelf());
     EXPECT_EQ(scene.IslandCamera(1).Priority(), 11);
@@ -329,7 +329,7 @@ TEST(PlayFlow, FinishingTheLastIslandLeadsToComingSoon) {
     EXPECT_TRUE(scene.IsBoxCounterShown());
 
     const int boxes = scene.Data().RemainingBoxes();
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_TRUE(scene.IsPopupOnScreen("ComingSoon"));
     EXPECT_EQ(scene.AnalyticsEvents().Count("RunOutOfContent"), 1);
     EXPECT_EQ(scene.Data().RemainingBoxes(), boxes);
@@ -356,7 +356,7 @@ TEST(PlayFlow, AStartWithDeadAnimalsAsksToFeedTheLastHungryEnclosure) {
     scene.Frames(1);
     EXPECT_TRUE(scene.IsPopupOnScreen("FeedAnimals"));
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
+    scene.Tap("popup:FeedAnimals:feed");
     EXPECT_EQ(scene.Focused(), AnimalKind::Hippo);
     scene.Wait(0.5);
     EXPECT_FALSE(scene.IsPopupOnScreen("FeedAnimals"));
@@ -370,21 +370,21 @@ TEST(PlayFlow, AFailedHealVideoHealsNothingAndTheNextSuccessfulOneHealsOnlyItsAn
     TestScene scene(HungryZoo());
     scene.Frames(1);
     scene.Wait(2.1); // a video has loaded
-    scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
+    scene.Tap("popup:FeedAnimals:feed");
     scene.Wait(1.1); // the health bars have faded in
 
     scene.Ads().SetShowFails(true);
-    scene.Tap(scene.HealButton(AnimalKind::Hippo, 0));
+    scene.Tap("heal:Hippo:0");
     scene.Frames(2);
     EXPECT_TRUE(scene.IsPopupOnScreen("NoVideos"));
     EXPECT_EQ(scene.AnalyticsEvents().Count("NoVideosTryAgainLater:source_heal"), 1);
     EXPECT_LE(Health(scene, AnimalKind::Hippo, 0), 0.0F);
 
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("NoVideos", "close"));
+    scene.Tap("popup:NoVideos:close");
     scene.Ads().SetShowFails(false);
     scene.Wait(2.5);
-    scene.Tap(scene.HealButton(AnimalKind::Hippo, 1));
+    scene.Tap("heal:Hippo:1");
     scene.Wait(5.5);
     EXPECT_FLOAT_EQ(Health(scene, AnimalKind::Hippo, 1), 0.5F);
     EXPECT_LE(Health(scene, AnimalKind::Hippo, 0), 0.0F);
@@ -400,9 +400,9 @@ TEST(PlayFlow, AHealWithoutAVideoChangesNothing) {
     scene.Ads().SetVideosUnavailable(true);
     scene.Frames(1);
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
+    scene.Tap("popup:FeedAnimals:feed");
     scene.Wait(1.1);
-    scene.Tap(scene.HealButton(AnimalKind::Hippo, 0));
+    scene.Tap("heal:Hippo:0");
     scene.Wait(6);
     EXPECT_LE(Health(scene, AnimalKind::Hippo, 0), 0.0F);
     EXPECT_FALSE(scene.IsPopupOnScreen("NoVideos"));
@@ -436,7 +436,7 @@ TEST_P(PlayFlowFeeding, FeedingSpendsOneFoodOrAsksForFood) {
     const float before = Health(scene, AnimalKind::Zebra, 0);
     ASSERT_FLOAT_EQ(before, 0.25F);
 
-    scene.Tap(scene.FeedButton(AnimalKind::Zebra, 0));
+    scene.Tap("feed:Zebra:0");
     if (feeding.fed) {
         EXPECT_FLOAT_EQ(Health(scene, AnimalKind::Zebra, 0), 1.0F);
         EXPECT_EQ(scene.Data().CurrentFoodCount, feeding.food - 1);
@@ -484,23 +484,23 @@ TEST_P(PlayFlowClaimVideo, AFoodBoxEndsWithFoodWhateverTheVideoDoes) {
     scene.Frames(1);
     scene.Wait(2.1);
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     ASSERT_TRUE(scene.GetScene().FindObjectOfType<OpenBoxView>()->GotFood());
-    scene.Tap(scene.WatchButton());
+    scene.Tap("watch");
     scene.Wait(6);
     if (claim.video == ClaimVideo::Played) {
-        scene.Tap(scene.AdCloseButton());
+        scene.Tap("ad:close");
     }
     EXPECT_EQ(scene.Data().CurrentFoodCount, claim.food);
     EXPECT_EQ(SaveFile::Read(scene.SaveFilePath())->CurrentFoodCount, claim.food);
     EXPECT_EQ(scene.IsPopupOnScreen("NoVideos"), claim.noVideosPopup);
     if (claim.noVideosPopup) {
-        scene.Tap(scene.PopupButton("NoVideos", "close"));
+        scene.Tap("popup:NoVideos:close");
         scene.Wait(0.5);
     }
 
     const int opened = scene.AnalyticsEvents().Count("OpenedBox");
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_EQ(scene.AnalyticsEvents().Count("OpenedBox"), opened + 1);
 }
 
@@ -532,7 +532,7 @@ TEST(PlayFlow, ACompletedEnclosureShowsItsCompletionPopupAtTheFocusThatFollows) 
             completed = filled;
         } else {
             EXPECT_FALSE(scene.IsPopupOnScreen("EnclosureCompleted"));
-            scene.Tap(scene.LeaveButton());
+            scene.Tap("leave");
             scene.Wait(1.2);
         }
     }
@@ -543,8 +543,8 @@ TEST(PlayFlow, ACompletedEnclosureShowsItsCompletionPopupAtTheFocusThatFollows) 
     EXPECT_EQ(EnclosureCompletedPopUpHandler::Instance->View()->Amount->Text(), "3/3");
 
     scene.Wait(0.5);
-    scene.Tap(scene.PopupButton("EnclosureCompleted", "close"));
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("popup:EnclosureCompleted:close");
+    scene.Tap("leave");
     scene.Wait(1.2);
     scene.TapEnclosure(completed->AnimalKind());
     EXPECT_TRUE(scene.IsPopupOnScreen("EnclosurePopUp"));
@@ -558,6 +558,7 @@ TEST(PlayFlow, TwoDescriptorsOfOneSpeciesAreASceneError) {
     };
     engine::LogCapture logs;
     TestScene scene(options);
+    scene.Start();
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "two descriptors of Zebra"));
 }
 
@@ -571,7 +572,7 @@ TEST(PlayFlow, ASpeciesWithoutDescriptorEndsTheOperationThatAsksForIt) {
     scene.Frames(1);
     scene.Wait(1.1);
     engine::LogCapture logs;
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "no species descriptor for Monkey"));
     EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes"));
     EXPECT_THROW(Game::GetAnimal(AnimalKind::Monkey), std::out_of_range);

@@ -38,7 +38,7 @@ public:
 };
 
 // -1: some enclosure view can show its marks, 0: none can, 1: all can.
-int MarksAllowed(const TestScene& scene) {
+int MarksAllowed(TestScene& scene) {
     int allowed = 0;
     int total = 0;
     for (const EnclosureView* view : scene.GetScene().FindObjectsOfType<EnclosureView>(true)) {
@@ -69,15 +69,15 @@ TEST(Wiring, AnAnimalBoxReachesTheOpeningViewBeforeTheScriptAndTheViewsZoomBefor
     scene.Frames(1);
     scene.SkipIntro();
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_TRUE(modelBuilt);
     EXPECT_FALSE(flagWhenModelBuilt);
     EXPECT_TRUE(scene.GetGame().SaySomethingAfterFirstBox());
     EXPECT_EQ(scene.BoxCounterText(), "29/50");
 
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("claim");
     EXPECT_EQ(MarksAllowed(scene), 0);
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     EXPECT_EQ(marksAtLineTwo, 1);
 }
 
@@ -100,13 +100,13 @@ TEST(Wiring, AFoodBoxIsCountedBeforeTheLessonAndTheViewsZoomBeforeTheLessonStep)
     scene.Frames(1);
     scene.Wait(1.1);
 
-    scene.Tap(scene.BoxButton());
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("box");
+    scene.Tap("claim");
     EXPECT_EQ(foodAtLineFive, 1);
     EXPECT_EQ(savedFoodAtLineFive, 1);
 
     scene.Wait(1);
-    scene.Tap(scene.NextButton());
+    scene.Tap("next");
     scene.TapEnclosure(AnimalKind::Zebra);
     EXPECT_EQ(marksAtStepSix, 0);
 }

@@ -30,7 +30,7 @@ void Focus(TestScene& scene, AnimalKind kind) {
 }
 
 void Leave(TestScene& scene) {
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     scene.Wait(0.3);
 }
 
@@ -76,7 +76,7 @@ TEST(EnclosurePopUp, AnEmptyEnclosureKeepsItsSpeciesSecretUntilAnAnimalMovesIn) 
     EXPECT_TRUE(view.image->GetGameObject().ActiveSelf());
 
     // The card's own close control leaves the enclosure, which puts the card away.
-    scene.Tap(scene.PopupButton("EnclosurePopUp", "close"));
+    scene.Tap("popup:EnclosurePopUp:close");
     scene.Wait(0.3);
     EXPECT_FALSE(scene.Focused().has_value());
     EXPECT_FALSE(scene.IsPopupOnScreen("EnclosurePopUp"));
@@ -101,7 +101,7 @@ TEST(EnclosurePopUp, ACompletedEnclosureIsCongratulatedOnceAtTheNextFocus) {
     EXPECT_TRUE(EnclosureCompletedPopUpHandler::Instance->HasBeenShown());
 
     // Its own control closes it; the next focus on the full enclosure shows the plain popup.
-    scene.Tap(scene.PopupButton("EnclosureCompleted", "close"));
+    scene.Tap("popup:EnclosureCompleted:close");
     Leave(scene);
     Focus(scene, AnimalKind::Tiger);
     EXPECT_TRUE(scene.IsPopupOnScreen("EnclosurePopUp"));

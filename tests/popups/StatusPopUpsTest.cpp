@@ -51,7 +51,7 @@ TEST(NoBoxesPopUp, CountsDownTheHoursPartAndClosesItselfAtTheRefill) {
     scene.Wait(1.3);
     EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes")) << "the popup closes itself when the refill time has come";
     scene.Wait(0.3);
-    EXPECT_EQ(scene.PopupStateOf("NoBoxes"), engine::PopupState::Hidden);
+    EXPECT_EQ(scene.Query("popup NoBoxes"), "hidden");
 }
 
 TEST(NoBoxesPopUp, ATimeAlreadyPassedClosesOnTheFirstFixedStep) {
@@ -73,7 +73,7 @@ TEST(NoBoxesPopUp, ItsButtonIsReplacedNotAddedAndLeadsToTheOfferWall) {
     NoBoxesPopUpHandler::Instance->ShowPopUp(refill);
     scene.Wait(0.3);
 
-    scene.Tap(scene.PopupButton("NoBoxes", "offers"));
+    scene.Tap("popup:NoBoxes:offers");
 
     EXPECT_EQ(earlier, 0) << "showing again replaced the action";
     EXPECT_FALSE(scene.IsPopupOnScreen("NoBoxes"));
@@ -85,8 +85,8 @@ TEST(StatusPopUps, EachHandlerShowsItsOwnPopup) {
     scene.Wait(0.2);
     NoFoodPopUpHandler::Instance->ShowPopUp();
     NoVideoPopUpHandler::Instance->ShowPopUp();
-    EXPECT_EQ(scene.PopupStateOf("NoFood"), engine::PopupState::Showing);
-    EXPECT_EQ(scene.PopupStateOf("NoVideos"), engine::PopupState::Showing);
+    EXPECT_EQ(scene.Query("popup NoFood"), "showing");
+    EXPECT_EQ(scene.Query("popup NoVideos"), "showing");
 }
 
 TEST(FeedAnimalsPopUp, ItsButtonRaisesTheHandlersCallbackOnceHoweverOftenItWasShown) {
@@ -100,7 +100,7 @@ TEST(FeedAnimalsPopUp, ItsButtonRaisesTheHandlersCallbackOnceHoweverOftenItWasSh
     scene.Wait(0.3);
     FeedAnimalsPopUpHandler::Instance->ShowPopUp(); // the same, kept popup instance
     scene.Wait(0.3);
-    scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
+    scene.Tap("popup:FeedAnimals:feed");
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(scene.IsPopupOnScreen("FeedAnimals")) << "the game controller's listener hides it";
     EXPECT_EQ(scene.Focused(), AnimalKind::Zebra) << "and goes to the hungry animals";
@@ -118,7 +118,7 @@ TEST(IslandCompletedPopUp, ItsButtonHidesItLogsAndMovesOnOnce) {
     scene.Wait(0.3);
     ASSERT_TRUE(scene.IsPopupOnScreen("IslandCompleted"));
 
-    scene.Tap(scene.PopupButton("IslandCompleted", "next"));
+    scene.Tap("popup:IslandCompleted:next");
     EXPECT_FALSE(scene.IsPopupOnScreen("IslandCompleted"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Plain, "WorldUnlocked"));
     EXPECT_EQ(moves, 1) << "one move per click, however often the popup was shown";
@@ -134,7 +134,7 @@ TEST(ComebackSoonPopUp, EachOfItsControlsClosesThePopupItSitsOn) {
         popup.Show();
         scene.Wait(0.4);
         ASSERT_TRUE(popup.IsVisible());
-        scene.Tap(scene.PopupButton("ComingSoon", control));
+        scene.Tap("popup:ComingSoon:" + std::string(control));
         scene.Wait(0.3);
         EXPECT_TRUE(popup.IsHidden());
     }

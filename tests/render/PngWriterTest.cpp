@@ -4,8 +4,8 @@
 
 #include "engine/AtomicFile.h"
 #include "render/OffscreenRenderer.h"
-#include "support/GameDriver.h"
 #include "support/TempFolder.h"
+#include "support/TestScene.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -139,7 +139,7 @@ TEST(Screenshot, IsNamedByTheLocalTimeAndKeepsEarlierShots) {
 // The screenshot of a game in play: the picture comes back exactly, in a fraction of its raw size
 // (flat-coloured faces and panels pack well; raw 1280 x 720 RGBA is 3.6 MB).
 TEST(Screenshot, IsACompressedPngOfThePictureOnScreen) {
-    zoo::test::GameDriver driver(ZOO_SOURCE_DIR);
+    zoo::test::TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("onboarding.script"));
     render::OffscreenRenderer renderer(1280, 720);
     const auto path = driver.DataFolder() / "screenshot.png";

@@ -7,14 +7,14 @@
 #include "render/FrameRenderer.h"
 #include "session/GameSession.h"
 #include "state/GameData.h"
-#include "support/GameDriver.h"
+#include "support/TestScene.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
 
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
@@ -61,7 +61,7 @@ protected:
         return played;
     }
 
-    GameDriver driver{ZOO_SOURCE_DIR};
+    TestScene driver{zoo::test::ForScripts()};
     render::ApproximateTextMeasurer measurer;
     render::FrameRenderer frames{measurer};
     engine::FramePacer pacer{false, 1.0 / 60};

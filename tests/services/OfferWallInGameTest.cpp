@@ -21,10 +21,10 @@ TEST(OfferWallInGame, OverlayButtonLeadsToAnOfferAndItsReward) {
     // The overlay fades in before it takes taps.
     game.Wait(1.2);
 
-    game.Tap(game.MoreBoxesButton());
+    game.Tap("more-boxes");
     game.Wait(0.5);
     ASSERT_TRUE(game.IsPopupOnScreen("OfferWall"));
-    game.Tap(game.PopupButton("OfferWall", "offer"));
+    game.Tap("popup:OfferWall:offer");
 
     const std::vector<std::string>& opened = game.App().GetAddressOpener().Opened();
     ASSERT_EQ(opened.size(), 1U);

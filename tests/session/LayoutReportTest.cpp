@@ -135,7 +135,7 @@ TEST(LayoutReport, CountsTextsByTheirInkAndNeverALabelInItsButton) {
         });
         reported.scene->Wait(3);
         EXPECT_EQ(reported.Overlap(Dialogue + "Name", Dialogue + "Text"), align == std::string("MiddleLeft"))
-            << align << ": " << reported.scene->DialogueText();
+            << align << ": " << reported.scene->Query("dialogue");
         EXPECT_FALSE(reported.Overlap(Dialogue + "NextButton", Dialogue + "NextButton/Label")) << align;
     }
 }

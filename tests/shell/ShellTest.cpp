@@ -13,8 +13,8 @@
 #include "scene/ContentError.h"
 #include "session/GameSession.h"
 #include "shell/Sound.h"
-#include "support/GameDriver.h"
 #include "support/TempFolder.h"
+#include "support/TestScene.h"
 
 #include <SDL.h>
 #include <filesystem>
@@ -27,7 +27,7 @@
 
 namespace {
 
-using zoo::test::GameDriver;
+using zoo::test::TestScene;
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
@@ -58,7 +58,7 @@ struct SoftwareScreen {
 // A new game played to its first opened box, with the shell over it as scripted play has it: the
 // script steps the game, the shell takes the input and draws.
 struct ShellOnOpenedBox {
-    GameDriver driver{ZOO_SOURCE_DIR};
+    TestScene driver{zoo::test::ForScripts()};
     SoftwareScreen screen;
     shell::Shell frameLoop{driver.Session(), *screen.backend, *screen.backend, false, 0};
 

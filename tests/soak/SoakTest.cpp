@@ -1,7 +1,6 @@
 #include "support/SoakBot.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
@@ -27,7 +26,6 @@ double FromEnvironment(const char* name, double fallback) {
 
 TEST(Soak, PlaysForDaysWithoutBreakingWhatTheGamePromises) {
     zoo::test::SoakOptions options;
-    options.ContentFolder = std::filesystem::path(ZOO_SOURCE_DIR) / "content";
     options.Seed = static_cast<std::uint64_t>(FromEnvironment("ZOO_SOAK_SEED", 1));
     options.Days = FromEnvironment("ZOO_SOAK_DAYS", 3);
     if (std::getenv("ZOO_SOAK_TRACE")) {

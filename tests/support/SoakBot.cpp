@@ -9,7 +9,6 @@
 #include "flow/Game.h"
 #include "platform/AdMediation.h"
 #include "platform/DeveloperConsole.h"
-#include "platform/MemoryAnalyticsSink.h"
 #include "scene/GameScene.h"
 #include "session/GameSession.h"
 #include "state/EnclosureData.h"
@@ -17,6 +16,7 @@
 #include "state/IslandData.h"
 #include "state/SaveCodec.h"
 #include "state/SaveFile.h"
+#include "support/TestScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <unistd.h>
 
 namespace zoo::test {
 
@@ -132,34 +131,23 @@ std::string Describe(const SoakCounts& c) {
     return out.str();
 }
 
-SoakBot::SoakBot(SoakOptions opts) : options(std::move(opts)), random(options.Seed) {
-    if (options.DataFolder.empty()) {
-        options.DataFolder = std::filesystem::temp_directory_path() /
-                             ("zoo-soak-" + std::to_string(options.Seed) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(options.DataFolder);
-        ownFolder = true;
-    }
-}
+SoakBot::SoakBot(SoakOptions opts) : options(std::move(opts)), random(options.Seed) {}
 
 SoakBot::~SoakBot() = default;
 
 SoakResult SoakBot::Run() {
     SoakResult result;
     log = std::make_unique<engine::LogCapture>();
-    analytics = std::make_unique<platform::MemoryAnalyticsSink>();
     try {
-        SessionOptions sessionOptions;
-        sessionOptions.dataFolder = options.DataFolder;
-        sessionOptions.contentFolder = options.ContentFolder;
-        sessionOptions.headless = true;
-        sessionOptions.seed = options.Seed;
-        sessionOptions.logToStderr = false;
-        sessionOptions.memoryNotifications = true;
-        session = std::make_unique<GameSession>(sessionOptions);
-        session->Clock()->Set(options.Start);
+        TestSceneOptions sceneOptions;
+        sceneOptions.DataFolder = options.DataFolder;
+        sceneOptions.Seed = options.Seed;
+        sceneOptions.Start = options.Start;
+        sceneOptions.RecordAddresses = false;
+        scene = std::make_unique<TestScene>(sceneOptions);
         Note("start");
         try {
-            session->Start();
+            scene->Start();
             RunSeconds(0.5);
             CollectTargets();
         } catch (const SoakViolation&) {
@@ -182,16 +170,15 @@ SoakResult SoakBot::Run() {
     } catch (const SoakViolation& violation) {
         result.Violation = violation.what();
     }
-    if (session) {
+    if (scene) {
         counts.Days = ElapsedDays();
+        if (result.Violation) {
+            scene->KeepDataFolder();
+        }
     }
     result.Counts = counts;
-    session.reset();
-    analytics.reset();
+    scene.reset();
     log.reset();
-    if (ownFolder && !result.Violation) {
-        std::filesystem::remove_all(options.DataFolder);
-    }
     return result;
 }
 
@@ -208,8 +195,7 @@ void SoakBot::CollectTargets() {
         }
     }
     // Every button the popup layouts declare, and those of each offer on the offer wall.
-    const engine::Json popups =
-        engine::Json::Parse(engine::ReadWholeFile(options.ContentFolder / "popups.json"));
+    const engine::Json popups = engine::Json::Parse(engine::ReadWholeFile(ContentFolder() / "popups.json"));
     for (const engine::Json& popup : popups.Get("popups").AsArray()) {
         popupNames.push_back(popup.Get("name").AsString());
         std::vector<std::string> buttons;
@@ -220,8 +206,7 @@ void SoakBot::CollectTargets() {
     }
     std::vector<std::string> offerButtons;
     CollectButtons(popups.Get("offerEntry"), offerButtons);
-    const engine::Json offers =
-        engine::Json::Parse(engine::ReadWholeFile(options.ContentFolder / "offers.json"));
+    const engine::Json offers = engine::Json::Parse(engine::ReadWholeFile(ContentFolder() / "offers.json"));
     for (std::size_t i = 0; i < offers.Get("offers").AsArray().size(); ++i) {
         for (const std::string& button : offerButtons) {
             targets.push_back("popup:OfferWall:" + button + ":" + std::to_string(i));
@@ -265,7 +250,7 @@ void SoakBot::Step() {
 void SoakBot::TapTarget() {
     std::map<std::string, std::vector<std::pair<std::string, engine::Vector2>>> groups;
     for (const std::string& target : targets) {
-        const ScreenTarget located = session->Locate(target);
+        const ScreenTarget located = Session().Locate(target);
         if (located.point) {
             groups[GroupOf(target)].emplace_back(target, *located.point);
         }
@@ -291,62 +276,62 @@ void SoakBot::TapTarget() {
 }
 
 void SoakBot::TapAnywhere() {
-    const engine::Vector2 point{static_cast<float>(Uniform(0, session->Scene().Width())),
-                                static_cast<float>(Uniform(0, session->Scene().Height()))};
+    const engine::Vector2 point{static_cast<float>(Uniform(0, Session().Scene().Width())),
+                                static_cast<float>(Uniform(0, Session().Scene().Height()))};
     ++counts.RandomTaps;
     Tap("tap anywhere", point);
 }
 
 void SoakBot::Tap(const std::string& what, engine::Vector2 point) {
     Note(what + " " + PointText(point));
-    session->Press(point);
-    session->Runner().RunFrame();
-    session->Release(point);
-    session->Runner().RunFrame();
+    Session().Press(point);
+    Session().Runner().RunFrame();
+    Session().Release(point);
+    Session().Runner().RunFrame();
 }
 
 void SoakBot::Drag() {
-    const engine::Vector2 start{static_cast<float>(Uniform(0, session->Scene().Width())),
-                                static_cast<float>(Uniform(0, session->Scene().Height()))};
+    const engine::Vector2 start{static_cast<float>(Uniform(0, Session().Scene().Width())),
+                                static_cast<float>(Uniform(0, Session().Scene().Height()))};
     const engine::Vector2 offset{static_cast<float>(Uniform(-300, 300)),
                                  static_cast<float>(Uniform(-300, 300))};
     ++counts.Drags;
     Note("drag from " + PointText(start) + " by " + PointText(offset));
-    session->Press(start);
-    session->Runner().RunFrame();
+    Session().Press(start);
+    Session().Runner().RunFrame();
     constexpr int moves = 6;
     for (int i = 1; i <= moves; ++i) {
         const float t = static_cast<float>(i) / moves;
-        session->Move({start.x + offset.x * t, start.y + offset.y * t});
-        session->Runner().RunFrame();
+        Session().Move({start.x + offset.x * t, start.y + offset.y * t});
+        Session().Runner().RunFrame();
     }
-    session->Release({start.x + offset.x, start.y + offset.y});
-    session->Runner().RunFrame();
+    Session().Release({start.x + offset.x, start.y + offset.y});
+    Session().Runner().RunFrame();
 }
 
 void SoakBot::PauseAndResume() {
     ++counts.Pauses;
     std::string action = "pause";
-    session->Pause(true);
-    session->Runner().RunFrame();
+    Session().Pause(true);
+    Session().Runner().RunFrame();
     if (Chance(0.5)) {
         const engine::TimeSpan away = AwayTime();
-        session->Clock()->Advance(away);
+        Session().Clock()->Advance(away);
         ++counts.ClockJumps;
         action += ", away " + Duration(away);
     }
     Note(action + ", resume");
-    session->Pause(false);
-    session->Runner().RunFrame();
+    Session().Pause(false);
+    Session().Runner().RunFrame();
 }
 
 void SoakBot::FocusOffAndOn() {
     Note("focus off, on");
-    session->Focus(false);
-    session->Runner().RunFrame();
+    Session().Focus(false);
+    Session().Runner().RunFrame();
     RunSeconds(Uniform(0, 2));
-    session->Focus(true);
-    session->Runner().RunFrame();
+    Session().Focus(true);
+    Session().Runner().RunFrame();
 }
 
 void SoakBot::Relaunch() {
@@ -357,15 +342,15 @@ void SoakBot::Relaunch() {
     std::string action = "restart";
     if (Chance(0.5)) {
         const engine::TimeSpan away = AwayTime();
-        session->Clock()->Advance(away);
+        Session().Clock()->Advance(away);
         ++counts.ClockJumps;
         action += " after " + Duration(away);
     }
     Note(action);
     ++counts.Restarts;
-    session->Restart();
+    Session().Restart();
     ApplyAdNetwork();
-    session->Runner().RunFrames(2);
+    Session().Runner().RunFrames(2);
     for (const auto& [kind, count] : LiveAnimals()) {
         const auto it = saved.find(kind);
         const int inSave = it == saved.end() ? 0 : it->second;
@@ -380,7 +365,7 @@ void SoakBot::JumpClock() {
     const engine::TimeSpan jump = AwayTime();
     ++counts.ClockJumps;
     Note("clock forward " + Duration(jump));
-    session->Clock()->Advance(jump);
+    Session().Clock()->Advance(jump);
 }
 
 void SoakBot::ChangeAdNetwork() {
@@ -393,21 +378,21 @@ void SoakBot::ChangeAdNetwork() {
 }
 
 void SoakBot::ApplyAdNetwork() {
-    session->Ads().SetVideosUnavailable(videosUnavailable);
-    session->Ads().SetShowFails(showFails);
+    Session().Ads().SetVideosUnavailable(videosUnavailable);
+    Session().Ads().SetShowFails(showFails);
 }
 
 void SoakBot::RunConsoleBoxes() {
     ++counts.ConsoleBoxes;
     Note("console Boxes");
-    if (!session->Console().Execute("Boxes")) {
-        const auto& output = session->Console().Output();
+    if (!Session().Console().Execute("Boxes")) {
+        const auto& output = Session().Console().Output();
         Fail("the console command Boxes failed: " + (output.empty() ? std::string() : output.back()));
     }
 }
 
 void SoakBot::RunSeconds(double seconds) {
-    session->Runner().RunFor(seconds);
+    Session().Runner().RunFor(seconds);
 }
 
 // Most actions are followed by a moment's look; now and then the player lingers.
@@ -460,7 +445,7 @@ void SoakBot::Check() {
                        << ", island " << data.CurrentIslandIndex << ", animals " << counts.AnimalsHeld
                        << ", step " << data.TutorialStep;
         for (const std::string& popup : popupNames) {
-            if (const std::string state = session->Query("popup", {popup}); state != "hidden") {
+            if (const std::string state = Session().Query("popup", {popup}); state != "hidden") {
                 *options.Trace << ", " << popup << " " << state;
             }
         }
@@ -528,7 +513,7 @@ void SoakBot::CheckSave() {
 }
 
 void SoakBot::Tally() {
-    for (const platform::AnalyticsEvent& event : analytics->Events()) {
+    for (const platform::AnalyticsEvent& event : scene->AnalyticsEvents().Events()) {
         if (event.Kind != platform::AnalyticsEventKind::Design) {
             continue;
         }
@@ -543,7 +528,7 @@ void SoakBot::Tally() {
         counts.OffersOpened += id.starts_with("OpenLink:");
         counts.IslandsFinished += id.starts_with("IslandFinished");
     }
-    analytics->Clear();
+    scene->AnalyticsEvents().Clear();
 }
 
 std::map<zoo::AnimalKind, int> SoakBot::LiveAnimals() const {
@@ -556,8 +541,12 @@ std::map<zoo::AnimalKind, int> SoakBot::LiveAnimals() const {
     return live;
 }
 
+GameSession& SoakBot::Session() const {
+    return scene->Session();
+}
+
 double SoakBot::ElapsedDays() const {
-    return (session->Clock()->UtcNow() - options.Start).TotalDays();
+    return (Session().Clock()->UtcNow() - options.Start).TotalDays();
 }
 
 // ---- Reporting --------------------------------------------------------------------------------------
@@ -580,9 +569,9 @@ void SoakBot::Fail(const std::string& what) const {
 std::string SoakBot::Report(const std::string& what) const {
     std::ostringstream out;
     out << "soak seed " << options.Seed << ", step " << counts.Steps << ", day " << Fixed(ElapsedDays(), 2)
-        << " (" << session->Clock()->UtcNow().ToIsoString() << "): " << what << "\n"
+        << " (" << Session().Clock()->UtcNow().ToIsoString() << "): " << what << "\n"
         << "replay with ZOO_SOAK_SEED=" << options.Seed << " ZOO_SOAK_DAYS=" << Fixed(options.Days, 2) << "\n"
-        << "data folder: " << options.DataFolder.string() << "\n"
+        << "data folder: " << scene->DataFolder().string() << "\n"
         << "last actions:\n";
     for (const std::string& action : lastActions) {
         out << "  " << action << "\n";

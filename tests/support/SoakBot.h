@@ -19,22 +19,19 @@
 namespace engine {
 class LogCapture;
 }
-namespace platform {
-class MemoryAnalyticsSink;
-}
-
 namespace zoo {
 class GameSession;
 }
 
 namespace zoo::test {
 
+class TestScene;
+
 struct SoakOptions {
     // Drives the bot's choices and the game's random source, so a run can be replayed.
     std::uint64_t Seed = 1;
     // Play until the UTC clock has moved this far from Start.
     double Days = 3;
-    std::filesystem::path ContentFolder;
     // Empty: a fresh folder under the temporary folder, removed after a clean run and kept after a
     // violation so its files can be inspected.
     std::filesystem::path DataFolder;
@@ -109,6 +106,7 @@ private:
     void ApplyAdNetwork();
     engine::TimeSpan AwayTime();
 
+    GameSession& Session() const;
     void Check();
     void CheckLog();
     void CheckSave();
@@ -126,11 +124,9 @@ private:
     std::size_t Pick(std::size_t count);
 
     SoakOptions options;
-    bool ownFolder = false;
     std::mt19937_64 random;
     std::unique_ptr<engine::LogCapture> log;
-    std::unique_ptr<platform::MemoryAnalyticsSink> analytics;
-    std::unique_ptr<GameSession> session;
+    std::unique_ptr<TestScene> scene;
     std::vector<std::string> targets;
     std::vector<std::string> popupNames;
     SoakCounts counts;

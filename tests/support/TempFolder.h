@@ -20,16 +20,23 @@ public:
         path = pattern;
     }
     ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        if (!kept) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return path; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return path / name; }
+    // Left in place at the end, for looking at what a failed run wrote.
+    void Keep() { kept = true; }
 
     std::filesystem::path path;
+
+private:
+    bool kept = false;
 };
 
 } // namespace zoo::test

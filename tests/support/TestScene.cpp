@@ -7,9 +7,6 @@
 #include "engine/CameraBrain.h"
 #include "engine/CanvasGroup.h"
 #include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/PointerRouter.h"
 #include "engine/PopupCatalogue.h"
 #include "engine/TextLabel.h"
 #include "engine/Transform.h"
@@ -19,19 +16,23 @@
 #include "flow/IslandView.h"
 #include "flow/OnboardingDialogContent.h"
 #include "flow/TypewriterText.h"
+#include "services/NotificationsManager.h"
+#include "session/ScriptRunner.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
-#include "state/SaveFile.h"
+#include "state/SaveCodec.h"
 #include "state/sGameData.h"
-#include "views/AnimalHUD.h"
-#include "views/AnimalView.h"
 #include "views/CanvasOpenBoxView.h"
 #include "views/EnclosureView.h"
 #include "views/OpenBoxView.h"
 #include "views/TopBarView.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <random>
+#include <fstream>
+#include <span>
+#include <sstream>
 #include <stdexcept>
 
 #ifndef ZOO_SOURCE_DIR
@@ -47,13 +48,23 @@ using engine::Vector3;
 
 namespace {
 
-std::filesystem::path MakeFolder(const char* prefix) {
-    std::random_device entropy;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        (prefix + std::to_string(entropy()) + "-" + std::to_string(entropy()));
-    std::filesystem::create_directories(folder);
-    return folder;
+// A folder of its own, named after the running test so a left-over one says who left it.
+std::unique_ptr<TempFolder> MakeFolder(const std::string& what) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "zoo-" + what;
+    if (test) {
+        name += "-" + std::string(test->test_suite_name()) + "-" + test->name();
+    }
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\\'; }, '-');
+    // Well inside a file name's 255 bytes, whatever the test is called.
+    name.resize(std::min<std::size_t>(name.size(), 120));
+    return std::make_unique<TempFolder>(name);
+}
+
+std::string TextOr(const engine::Json& object, std::string_view key) {
+    const engine::Json* member = object.Find(key);
+    return member && member->IsString() ? member->AsString() : std::string();
 }
 
 // Scene singletons are plain pointers or checked references, as their classes choose.
@@ -90,10 +101,6 @@ const std::vector<std::string>& DialogueLines() {
     return lines;
 }
 
-std::string Revealed(int line) {
-    return DialogueLines().at(static_cast<std::size_t>(line)) + " ";
-}
-
 void AddAnimals(GameData& data, zoo::AnimalKind kind, int count) {
     EnclosureData& enclosure = Need(data.GetEnclosuresByAnimal(kind), std::string(AnimalKindName(kind)));
     for (int i = 0; i < count; ++i) {
@@ -118,8 +125,20 @@ TestSceneOptions InNormalPlay(std::function<void(GameData&)> prepare) {
     return options;
 }
 
-TestScene::TestScene(TestSceneOptions options) : dataFolder(MakeFolder("zoo-scene-")) {
-    stderrWasEnabled = engine::Log::StderrEnabled();
+engine::DateTime ScriptStart() {
+    return engine::DateTime(2026, 12, 20, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+}
+
+TestSceneOptions ForScripts() {
+    TestSceneOptions options;
+    options.Seed = 1;
+    options.RecordAddresses = false;
+    return options;
+}
+
+TestScene::TestScene(TestSceneOptions options)
+    : ownDataFolder(options.DataFolder.empty() ? MakeFolder("data") : nullptr),
+      dataFolder(ownDataFolder ? ownDataFolder->Path() : options.DataFolder) {
     SessionOptions session;
     session.dataFolder = dataFolder;
     session.contentFolder = PrepareContent(options);
@@ -129,7 +148,11 @@ TestScene::TestScene(TestSceneOptions options) : dataFolder(MakeFolder("zoo-scen
     session.seed = options.Seed;
     // Quiet unless asked: ZOO_TEST_LOG=1 shows the game's log while debugging a test.
     session.logToStderr = std::getenv("ZOO_TEST_LOG") != nullptr;
-    session.memoryNotifications = true;
+    session.memoryNotifications = !options.DesktopReminders;
+    if (options.DesktopReminders) {
+        // A desktop notifier would put the test's reminders on the developer's screen.
+        session.desktopNotifier = "";
+    }
     if (options.ConfigureGame) {
         session.beforeWake = [configure = options.ConfigureGame](Scene& scene) {
             configure(Need(scene.FindObjectOfType<Game>(true), "the game controller"));
@@ -137,23 +160,26 @@ TestScene::TestScene(TestSceneOptions options) : dataFolder(MakeFolder("zoo-scen
     }
     this->session = std::make_unique<GameSession>(std::move(session));
     this->session->Clock()->Set(options.Start);
-    this->session->App().SetAddressOpener(engine::AddressOpener::Recording());
-    WriteSavedGame(options);
-    this->session->Start();
-}
-
-TestScene::~TestScene() {
-    const std::filesystem::path content = session->Options().contentFolder;
-    session.reset();
-    engine::Log::SetStderrEnabled(stderrWasEnabled);
-    std::error_code ignored;
-    std::filesystem::remove_all(dataFolder, ignored);
-    if (content != ContentFolder()) {
-        std::filesystem::remove_all(content, ignored);
+    if (options.RecordAddresses) {
+        this->session->App().SetAddressOpener(engine::AddressOpener::Recording());
+    }
+    if (options.SavedGame || options.SavedSnapshot) {
+        WriteSave(options.SavedGame, options.SavedSnapshot);
     }
 }
 
-std::filesystem::path TestScene::PrepareContent(const TestSceneOptions& options) const {
+// The session goes first: it writes into the data folder until it ends.
+TestScene::~TestScene() {
+    session.reset();
+}
+
+void TestScene::KeepDataFolder() {
+    if (ownDataFolder) {
+        ownDataFolder->Keep();
+    }
+}
+
+std::filesystem::path TestScene::PrepareContent(const TestSceneOptions& options) {
     if (!options.EditContent) {
         return ContentFolder();
     }
@@ -165,206 +191,173 @@ std::filesystem::path TestScene::PrepareContent(const TestSceneOptions& options)
         }
     }
     options.EditContent(files);
-    const std::filesystem::path folder = MakeFolder("zoo-content-");
+    editedContent = MakeFolder("content");
     for (const auto& [name, document] : files) {
-        engine::WriteFileAtomically(folder / name, document.Dump(engine::JsonFormat::Pretty));
+        engine::WriteFileAtomically(*editedContent / name, document.Dump(engine::JsonFormat::Pretty));
     }
-    return folder;
+    return editedContent->Path();
 }
 
-void TestScene::WriteSavedGame(const TestSceneOptions& options) const {
-    if (!options.SavedGame && !options.SavedSnapshot) {
-        return;
+void TestScene::WriteSave(const std::function<void(GameData&)>& shape,
+                          const std::function<void(sGameData&)>& edit) {
+    if (session->IsStarted()) {
+        throw std::logic_error("test scene: the save must be written before the scene is built");
     }
-    GameData saved;
-    saved.SetSavePath(SaveFilePath());
-    if (options.SavedGame) {
-        options.SavedGame(saved);
+    GameData game;
+    if (shape) {
+        shape(game);
     }
-    if (!options.SavedSnapshot) {
-        SaveFile::Save(SaveFilePath(), saved);
-        return;
+    sGameData snapshot(game);
+    if (edit) {
+        edit(snapshot);
     }
-    sGameData snapshot(saved);
-    options.SavedSnapshot(snapshot);
-    GameData edited;
-    edited.Load(snapshot);
-    SaveFile::Save(SaveFilePath(), edited);
+    engine::WriteFileAtomically(SaveFilePath(), EncodeSave(snapshot));
 }
 
-Game& TestScene::GetGame() const {
+void TestScene::WriteSaveBytes(const std::string& bytes) {
+    if (session->IsStarted()) {
+        throw std::logic_error("test scene: the save must be written before the scene is built");
+    }
+    std::ofstream(SaveFilePath(), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+::testing::AssertionResult TestScene::Play(const std::string& name) {
+    const std::filesystem::path script = std::filesystem::path(ZOO_SOURCE_DIR) / "tests" / "e2e" / name;
+    std::ifstream in(script);
+    if (!in) {
+        return ::testing::AssertionFailure() << "cannot open the script " << script;
+    }
+    ScriptRunner runner(*session, nullptr);
+    try {
+        runner.Run(in, name);
+    } catch (const ScriptError& error) {
+        return ::testing::AssertionFailure() << error.what();
+    } catch (const std::exception& error) {
+        // The game itself threw out of a frame or a query.
+        return ::testing::AssertionFailure()
+               << name << ":" << runner.LineNumber() << ": the game failed: " << error.what();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void TestScene::Start() {
+    session->Start();
+}
+
+engine::Scene& TestScene::GetScene() {
+    Start();
+    return session->Scene().Scene();
+}
+
+platform::AdMediation& TestScene::Ads() {
+    Start();
+    return session->Ads();
+}
+
+Game& TestScene::GetGame() {
     return Get<Game>();
 }
 
-GameData& TestScene::Data() const {
+GameData& TestScene::Data() {
     return GetGame().Data();
 }
 
 void TestScene::Frames(int count) {
+    Start();
     session->Runner().RunFrames(count);
 }
 
 void TestScene::Wait(double seconds) {
+    Start();
     session->Runner().RunFor(seconds);
 }
 
-bool TestScene::IsOnScreen(const engine::GameObject& element) {
-    return element.ActiveInHierarchy() && engine::PointerRouter::IsOnScreen(element);
+std::optional<engine::Vector2> TestScene::Locate(const std::string& target) {
+    Start();
+    return session->Locate(target).point;
 }
 
-bool TestScene::IsOnScreen(const engine::Component& component) {
-    return IsOnScreen(component.GetGameObject());
-}
-
-void TestScene::Tap(const engine::GameObject& element) {
-    if (!IsOnScreen(element)) {
-        throw std::runtime_error("test scene: \"" + element.Name() +
-                                 "\" is not on screen and cannot be tapped");
+void TestScene::Tap(const std::string& target) {
+    Start();
+    const ScreenTarget located = session->Locate(target);
+    if (!located.point) {
+        throw std::runtime_error("test scene: cannot tap \"" + target + "\": " + located.problem);
     }
-    const std::optional<Vector2> point = engine::PointerRouter::ScreenPoint(element);
-    engine::Input& input = Need(engine::Input::Of(GetScene()), "the scene's Input");
-    input.PressFinger(0, *point);
-    input.ReleaseFinger(0, *point);
+    session->Press(*located.point);
     Frames(1);
-}
-
-void TestScene::Drag(engine::Vector3 world, engine::Vector2 movement, int steps) {
-    const Vector3 screen = Need(engine::Camera::Main(), "the main camera").WorldToScreenPoint(world);
-    engine::Input& input = Need(engine::Input::Of(GetScene()), "the scene's Input");
-    Vector2 at{screen.x, screen.y};
-    input.PressFinger(0, at);
+    session->Release(*located.point);
     Frames(1);
-    for (int i = 0; i < steps; ++i) {
-        at += movement / static_cast<float>(steps);
-        input.MoveFinger(0, at);
-        Frames(1);
-    }
-    input.ReleaseFinger(0, at);
-    Frames(1);
-}
-
-void TestScene::Tap(const engine::Component& component) {
-    Tap(component.GetGameObject());
 }
 
 void TestScene::TapEnclosure(zoo::AnimalKind kind) {
-    const engine::Camera& camera = Need(engine::Camera::Main(), "the main camera");
-    const Vector3 screen = camera.WorldToScreenPoint(Enclosure(kind).GetTransform().Position());
-    if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x > static_cast<float>(camera.PixelWidth()) ||
-        screen.y > static_cast<float>(camera.PixelHeight())) {
-        throw std::runtime_error("test scene: the " + std::string(AnimalKindName(kind)) +
-                                 " enclosure is not on screen and cannot be tapped");
+    Tap("enclosure:" + std::string(AnimalKindName(kind)));
+}
+
+void TestScene::Drag(engine::Vector3 world, engine::Vector2 movement, int steps) {
+    Start();
+    const Vector3 screen = Need(engine::Camera::Main(), "the main camera").WorldToScreenPoint(world);
+    Vector2 at{screen.x, screen.y};
+    session->Press(at);
+    Frames(1);
+    for (int i = 0; i < steps; ++i) {
+        at += movement / static_cast<float>(steps);
+        session->Move(at);
+        Frames(1);
     }
-    engine::Input& input = Need(engine::Input::Of(GetScene()), "the scene's Input");
-    input.PressFinger(0, {screen.x, screen.y});
-    input.ReleaseFinger(0, {screen.x, screen.y});
+    session->Release(at);
     Frames(1);
 }
 
-namespace {
-
-engine::Button& ButtonOf(const engine::Ref<engine::Button>& button, const char* what) {
-    return Need(button.Get(), what);
+std::string TestScene::Query(const std::string& line) {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    std::vector<std::string> arguments;
+    for (std::string word; words >> word;) {
+        arguments.push_back(word);
+    }
+    return session->Query(name, arguments);
 }
 
-engine::Button& Control(const GameSession& session, std::string_view name) {
-    return Need(const_cast<GameSession&>(session).Scene().Control(name),
-                "the control \"" + std::string(name) + "\"");
+engine::Button& TestScene::Control(std::string_view name) {
+    Start();
+    return Need(session->Scene().Control(name), "the control \"" + std::string(name) + "\"");
 }
 
-} // namespace
-
-engine::Button& TestScene::BoxButton() const {
-    return ButtonOf(Need(Ptr(CanvasOpenBoxView::Instance), "the box overlay").BoxButton, "the box button");
-}
-
-engine::Button& TestScene::ClaimButton() const {
-    return ButtonOf(Get<OpenBoxView>().claimButton, "Claim");
-}
-
-engine::Button& TestScene::WatchButton() const {
-    return ButtonOf(Get<OpenBoxView>().multiplyButton, "Watch");
-}
-
-engine::Button& TestScene::BackButton() const {
-    return ButtonOf(Get<OpenBoxView>().backButton, "Back");
-}
-
-engine::Button& TestScene::MoreBoxesButton() const {
-    return ButtonOf(Need(Ptr(CanvasOpenBoxView::Instance), "the box overlay").MoreBoxesbutton, "more boxes");
-}
-
-engine::Button& TestScene::NextButton() const {
-    return Control(*session, "next");
-}
-
-engine::Button& TestScene::AdCloseButton() const {
-    return Control(*session, "ad:close");
-}
-
-engine::Button& TestScene::LeaveButton() const {
-    return Control(*session, "leave");
-}
-
-engine::Button& TestScene::FeedButton(zoo::AnimalKind kind, int slot) const {
-    AnimalHUD& bar = Need(Enclosure(kind).GetAnimalView(slot).AnimalHUD(), "the health bar");
-    return ButtonOf(bar.feedButton, "the feed button");
-}
-
-engine::Button& TestScene::HealButton(zoo::AnimalKind kind, int slot) const {
-    AnimalHUD& bar = Need(Enclosure(kind).GetAnimalView(slot).AnimalHUD(), "the health bar");
-    return ButtonOf(bar.healButton, "the heal button");
-}
-
-engine::Button& TestScene::PopupButton(std::string_view popup, std::string_view button) const {
-    engine::Popup& live =
-        Need(engine::PopupCatalogue::Current().FindLive(popup), "popup " + std::string(popup));
-    return Need(live.FindButton(button), "button " + std::string(button) + " of popup " + std::string(popup));
-}
-
-engine::PopupState TestScene::PopupStateOf(std::string_view name) const {
-    const engine::Popup* live = engine::PopupCatalogue::Current().FindLive(name);
-    return live ? live->State() : engine::PopupState::Hidden;
-}
-
-bool TestScene::IsPopupOnScreen(std::string_view name) const {
-    const engine::PopupState state = PopupStateOf(name);
-    return state == engine::PopupState::Showing || state == engine::PopupState::Visible;
-}
-
-std::string TestScene::DialogueText() const {
-    const OnboardingDialogContent& box = Need(OnboardingDialogContent::instance, "the dialogue box");
-    return Need(Need(box.typer.Get(), "the typewriter").textmesh.Get(), "the dialogue label").Text();
+bool TestScene::IsPopupOnScreen(std::string_view name) {
+    const std::string state = Query("popup " + std::string(name));
+    return state == "showing" || state == "visible";
 }
 
 bool TestScene::WaitForLine(int line, double maxSeconds) {
-    const std::string whole = Revealed(line);
+    const std::string& whole = DialogueLines().at(static_cast<std::size_t>(line));
     for (double waited = 0; waited < maxSeconds; waited += FrameSeconds) {
-        if (DialogueText() == whole) {
+        if (Query("dialogue") == whole) {
             return true;
         }
         Frames(1);
     }
-    return DialogueText() == whole;
+    return Query("dialogue") == whole;
 }
 
-bool TestScene::IsDialogueShown() const {
+bool TestScene::IsDialogueShown() {
+    Start();
     const OnboardingDialogContent& box = Need(OnboardingDialogContent::instance, "the dialogue box");
     return Need(box.OnboardingAnimator.Get(), "the dialogue animator").IsInState("Shown");
 }
 
-std::optional<zoo::AnimalKind> TestScene::Focused() const {
-    const EnclosureCameraHandler& focus = Need(EnclosureCameraHandler::Instance, "the camera focus");
-    return focus.IsFocused() ? std::optional<zoo::AnimalKind>(focus.ChosenAnimal()) : std::nullopt;
+std::optional<zoo::AnimalKind> TestScene::Focused() {
+    return ParseAnimalKind(Query("focused"));
 }
 
-engine::VirtualCamera* TestScene::LiveCamera() const {
+engine::VirtualCamera* TestScene::LiveCamera() {
+    Start();
     const engine::Camera& mainCamera = Need(engine::Camera::Main(), "the main camera");
     return Need(mainCamera.GetGameObject().GetComponent<engine::CameraBrain>(), "the camera brain")
         .LiveCamera();
 }
 
-IslandView& TestScene::Island(int island) const {
+IslandView& TestScene::Island(int island) {
     for (IslandView* view : GetScene().FindObjectsOfType<IslandView>(true)) {
         if (view->islandId == island) {
             return *view;
@@ -373,15 +366,15 @@ IslandView& TestScene::Island(int island) const {
     throw std::logic_error("test scene: no island view " + std::to_string(island));
 }
 
-engine::VirtualCamera& TestScene::IslandCamera(int island) const {
+engine::VirtualCamera& TestScene::IslandCamera(int island) {
     return Need(Island(island).camera.Get(), "the island camera");
 }
 
-engine::Animator& TestScene::IslandAnimator(int island) const {
+engine::Animator& TestScene::IslandAnimator(int island) {
     return Need(Island(island).animator.Get(), "the island animator");
 }
 
-EnclosureView& TestScene::Enclosure(zoo::AnimalKind kind) const {
+EnclosureView& TestScene::Enclosure(zoo::AnimalKind kind) {
     for (EnclosureView* view : GetScene().FindObjectsOfType<EnclosureView>(true)) {
         if (view->AnimalKind() == kind) {
             return *view;
@@ -390,39 +383,42 @@ EnclosureView& TestScene::Enclosure(zoo::AnimalKind kind) const {
     throw std::logic_error("test scene: no " + std::string(AnimalKindName(kind)) + " enclosure view");
 }
 
-engine::GameObject& TestScene::RaycasterBlocker() const {
+engine::GameObject& TestScene::RaycasterBlocker() {
     return Need(GetGame().RaycasterBlocker.Get(), "the raycaster blocker");
 }
 
-std::string TestScene::BoxCounterText() const {
+std::string TestScene::BoxCounterText() {
+    Start();
     return Need(Ptr(CanvasOpenBoxView::Instance), "the box overlay").progressorText->Text();
 }
 
-bool TestScene::IsBoxCounterShown() const {
+bool TestScene::IsBoxCounterShown() {
+    Start();
     const CanvasOpenBoxView& overlay = Need(Ptr(CanvasOpenBoxView::Instance), "the box overlay");
     const engine::CanvasGroup& group = Need(overlay.canvasGroup.Get(), "the box overlay's canvas group");
     return group.Alpha() == 1.0F && group.BlocksTouches() && group.Interactable();
 }
 
-bool TestScene::IsTopBarShown() const {
+bool TestScene::IsTopBarShown() {
+    Start();
     const TopBarView& bar = Need(Ptr(TopBarView::Instance), "the top bar");
     return Need(bar.topBarAnimator.Get(), "the top bar's animator").GetBool("Show");
 }
 
 void TestScene::SkipIntro() {
     Wait(1);
-    Tap(NextButton());
+    Tap("next");
     Wait(1);
-    Tap(NextButton());
+    Tap("next");
     Wait(1.1);
 }
 
 zoo::AnimalKind TestScene::OpenBoxesUntilAnimal(int maxBoxes) {
     const OpenBoxView& openView = Get<OpenBoxView>();
     for (int i = 0; i < maxBoxes; ++i) {
-        Tap(BoxButton());
+        Tap("box");
         const bool food = openView.GotFood();
-        Tap(ClaimButton());
+        Tap("claim");
         if (!food) {
             return Need(EnclosureCameraHandler::Instance, "the camera focus").ChosenAnimal();
         }
@@ -433,15 +429,78 @@ zoo::AnimalKind TestScene::OpenBoxesUntilAnimal(int maxBoxes) {
 void TestScene::OpenBoxesUntilFood(int maxBoxes) {
     const OpenBoxView& openView = Get<OpenBoxView>();
     for (int i = 0; i < maxBoxes; ++i) {
-        Tap(BoxButton());
+        Tap("box");
         const bool food = openView.GotFood();
-        Tap(ClaimButton());
+        Tap("claim");
         if (food) {
             return;
         }
-        Tap(LeaveButton());
+        Tap("leave");
     }
     throw std::runtime_error("test scene: no food in " + std::to_string(maxBoxes) + " boxes");
+}
+
+const platform::LocalNotifications& TestScene::Reminders() const {
+    const NotificationsManager* manager = NotificationsManager::instance;
+    if (!manager || !manager->NotificationsPlatform()) {
+        throw std::logic_error("the scene has no notification adapter");
+    }
+    return *manager->NotificationsPlatform();
+}
+
+sGameData TestScene::Saved() const {
+    const std::string bytes = engine::ReadWholeFile(SaveFilePath());
+    return DecodeSave(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::vector<AnalyticsLine> TestScene::Analytics() const {
+    std::vector<AnalyticsLine> lines;
+    std::ifstream in(dataFolder / "analytics.jsonl");
+    for (std::string text; std::getline(in, text);) {
+        if (text.empty()) {
+            continue;
+        }
+        const engine::Json event = engine::Json::Parse(text);
+        AnalyticsLine line;
+        line.utc = TextOr(event, "utc");
+        line.kind = TextOr(event, "kind");
+        line.id = TextOr(event, "id");
+        if (const engine::Json* value = event.Find("value")) {
+            line.value = value->AsDouble();
+        }
+        line.severity = TextOr(event, "severity");
+        line.message = TextOr(event, "message");
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> TestScene::DesignIds() const {
+    std::vector<std::string> ids;
+    for (const AnalyticsLine& line : Analytics()) {
+        if (line.kind == "design") {
+            ids.push_back(line.id);
+        }
+    }
+    return ids;
+}
+
+int TestScene::Count(std::string_view designId) const {
+    const std::vector<std::string> ids = DesignIds();
+    return static_cast<int>(std::count(ids.begin(), ids.end(), designId));
+}
+
+std::string TestScene::PlayerLog() const {
+    return engine::ReadWholeFile(dataFolder / "player.log");
+}
+
+const sEnclosureData& SavedEnclosure(const sGameData& saved, AnimalKind kind) {
+    for (const auto& [key, enclosure] : saved.enclosures) {
+        if (key == kind) {
+            return enclosure;
+        }
+    }
+    throw std::runtime_error("the save has no " + std::string(AnimalKindName(kind)) + " enclosure");
 }
 
 } // namespace zoo::test

@@ -4,7 +4,6 @@
 #include "engine/Button.h"
 #include "engine/DateTime.h"
 #include "engine/Json.h"
-#include "engine/Popup.h"
 #include "engine/Scene.h"
 #include "engine/SettableClock.h"
 #include "engine/Vector2.h"
@@ -13,10 +12,13 @@
 #include "platform/MemoryAnalyticsSink.h"
 #include "session/GameSession.h"
 #include "state/AnimalKind.h"
+#include "state/sGameData.h"
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,21 +34,28 @@ class GameObject;
 class VirtualCamera;
 } // namespace engine
 
+namespace platform {
+class LocalNotifications;
+}
+
 namespace zoo {
 class EnclosureView;
 class Game;
 class IslandView;
 class GameData;
-struct sGameData;
 } // namespace zoo
 
 namespace zoo::test {
 
+// The moment a test session starts at, and the one the scripts of tests/e2e/ set with their `clock`.
+engine::DateTime ScriptStart();
+
 struct TestSceneOptions {
     // Seeds the shared random source before the scene is built.
     std::uint64_t Seed = 7;
-    // The UTC clock at the start; it moves with the frames.
-    engine::DateTime Start = engine::DateTime(2026, 12, 20, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+    // The UTC clock at the start; it moves with the frames. Saved games are made at this moment, so
+    // their animals' clocks and refill times line up with it.
+    engine::DateTime Start = ScriptStart();
     // When set, a new game changed by this function is saved into the data folder before the scene is
     // built, so the game loads it; otherwise there is no save file and a new game starts.
     std::function<void(GameData&)> SavedGame;
@@ -62,6 +71,14 @@ struct TestSceneOptions {
     // The window's size in pixels.
     int Width = 1280;
     int Height = 720;
+    // Reminders through the shipped desktop adapter, kept in the data folder across restarts (no
+    // notifier program is started: due ones go to player.log), instead of in memory.
+    bool DesktopReminders = false;
+    // Opened addresses are recorded (App().GetAddressOpener().Opened()); otherwise logged, as headless
+    // play does.
+    bool RecordAddresses = true;
+    // Empty: a fresh temporary folder, removed at the end unless KeepDataFolder() was called.
+    std::filesystem::path DataFolder;
 };
 
 // The game's content folder in this source tree.
@@ -69,8 +86,6 @@ std::filesystem::path ContentFolder();
 
 // The guide's lines of the content's dialogue box, indices 0 to 7.
 const std::vector<std::string>& DialogueLines();
-// A line as the typewriter shows it once the reveal is over: every word followed by one space.
-std::string Revealed(int line);
 
 // Puts `count` animals into the enclosure of a species of a game that is not running yet.
 void AddAnimals(GameData& data, zoo::AnimalKind kind, int count);
@@ -79,15 +94,33 @@ void StarveAnimals(GameData& data, zoo::AnimalKind kind, engine::DateTime now, d
 
 // A saved game past the onboarding (step 8), changed further by `prepare` when given.
 TestSceneOptions InNormalPlay(std::function<void(GameData&)> prepare = {});
+// The session the scripts of tests/e2e/ play: seeded as they expect, addresses logged as headless
+// play logs them.
+TestSceneOptions ForScripts();
 
-// The scene players get, headless: built by the game's own builders from content/ (or from a copy
-// changed by EditContent) through GameSession, with a saved game written first when the options ask
-// for one, a settable clock that moves with the frames, the seeded random source, memory
-// notifications, recorded address openings, a memory analytics sink and a temporary data folder.
-// Nothing runs until the first frame, which starts the scene.
+// One line of analytics.jsonl.
+struct AnalyticsLine {
+    std::string utc;
+    // "design" or "error".
+    std::string kind;
+    // Design events.
+    std::string id;
+    std::optional<double> value;
+    // Error events.
+    std::string severity;
+    std::string message;
+};
+
+// The scene players get, headless, through GameSession: built by the game's own builders from
+// content/ (or from a copy changed by EditContent), with a saved game written first when asked, a
+// settable clock that moves with the frames, the seeded random source, memory notifications unless
+// DesktopReminders, a memory analytics sink and a data folder of its own. The scene is built when
+// first needed (a frame, a tap, a component looked for, a script), so a save can be written before;
+// the first frame starts the game.
 //
-// Taps go through the input path as a finger's would: a press and a lift queued on the scene's Input
-// and delivered by the next frame. A tap on something that is not on screen throws.
+// Taps go through the input path as scripted play's do: a finger pressed on the target's screen point
+// (GameSession::Locate) and lifted on the next frame. A tap on what is not on screen throws. Game
+// values by name come from GameSession::Query.
 class TestScene {
 public:
     static constexpr double FrameSeconds = 1.0 / 60.0;
@@ -97,18 +130,35 @@ public:
     TestScene(const TestScene&) = delete;
     TestScene& operator=(const TestScene&) = delete;
 
-    engine::Scene& GetScene() const { return session->Scene().Scene(); }
-    GameSession& Session() const { return *session; }
+    // Builds the scene now, if it is not built yet.
+    void Start();
+    engine::Scene& GetScene();
+    // The session as it is: started or not.
+    GameSession& Session() { return *session; }
     engine::SettableClock& Clock() { return *session->Clock(); }
     platform::MemoryAnalyticsSink& AnalyticsEvents() { return analytics; }
-    platform::AdMediation& Ads() { return session->Ads(); }
+    // The scene's ad network; builds the scene.
+    platform::AdMediation& Ads();
     engine::Application& App() { return session->App(); }
     const std::filesystem::path& DataFolder() const { return dataFolder; }
     std::filesystem::path SaveFilePath() const { return dataFolder / "gsf.bin"; }
+    // A data folder of its own stays after the test, for looking at what went wrong.
+    void KeepDataFolder();
 
-    Game& GetGame() const;
+    // Before the scene is built: saves a new game, shaped through the model by `shape` and then its
+    // snapshot by `edit` (for what the model has no operation for), made at the clock's moment.
+    void WriteSave(const std::function<void(GameData&)>& shape,
+                   const std::function<void(sGameData&)>& edit = nullptr);
+    // Before the scene is built: these bytes as the save file.
+    void WriteSaveBytes(const std::string& bytes);
+
+    // Plays tests/e2e/NAME in this session; fails with the message of the first line that did not hold
+    // or could not run. Several scripts played in a row continue one session.
+    ::testing::AssertionResult Play(const std::string& name);
+
+    Game& GetGame();
     // The one component of that type in the scene, inactive objects included; throws when there is none.
-    template <class T> T& Get() const {
+    template <class T> T& Get() {
         T* found = GetScene().FindObjectOfType<T>(true);
         if (!found) {
             throw std::logic_error(std::string("test scene: no ") + typeid(T).name() + " in the scene");
@@ -116,70 +166,49 @@ public:
         return *found;
     }
     // The running game's state; throws before the first frame.
-    GameData& Data() const;
+    GameData& Data();
 
     // Frames of FrameSeconds; the clock moves with them.
     void Frames(int count);
     // Whole frames until this much game time has passed.
     void Wait(double seconds);
 
-    // A press and a lift on the element's screen point, and the frame that delivers them.
-    void Tap(const engine::GameObject& element);
-    void Tap(const engine::Component& component);
+    // A scripted-play target (e.g. "box", "popup:NoBoxes:offers", "feed:Zebra:0") pressed and lifted.
+    void Tap(const std::string& target);
+    // The target's point, when it is on screen.
+    std::optional<engine::Vector2> Locate(const std::string& target);
+    bool IsOnScreen(const std::string& target) { return Locate(target).has_value(); }
     // A finger that presses on a world point, moves by `movement` pixels over a few frames and lifts.
     void Drag(engine::Vector3 world, engine::Vector2 movement, int steps = 3);
-    // The same on the enclosure's point as the main camera sees it now.
     void TapEnclosure(zoo::AnimalKind kind);
-    // Active, below an enabled canvas, not transparent, its centre inside the screen.
-    static bool IsOnScreen(const engine::GameObject& element);
-    static bool IsOnScreen(const engine::Component& component);
 
-    // The box (a tap opens one).
-    engine::Button& BoxButton() const;
-    // The opening controls: Claim, Watch (food only), Back.
-    engine::Button& ClaimButton() const;
-    engine::Button& WatchButton() const;
-    engine::Button& BackButton() const;
-    // The rewarded video's close control, shown once the video has played.
-    engine::Button& AdCloseButton() const;
-    // The overlay's way to the offer wall.
-    engine::Button& MoreBoxesButton() const;
-    // The dialogue box's "next".
-    engine::Button& NextButton() const;
-    // Leaves the enclosure view (bound to the camera focus's FocusOut).
-    engine::Button& LeaveButton() const;
-    // The health bar buttons of a slot; throws while the slot has no bar yet.
-    engine::Button& FeedButton(zoo::AnimalKind kind, int slot) const;
-    engine::Button& HealButton(zoo::AnimalKind kind, int slot) const;
-    // A named button of the live popup of that name; throws when there is none.
-    engine::Button& PopupButton(std::string_view popup, std::string_view button) const;
+    // A game value by scripted play's query line, e.g. "popup NoBoxes" or "animals Zebra".
+    std::string Query(const std::string& line);
 
-    // Hidden as well when the popup has no live instance.
-    engine::PopupState PopupStateOf(std::string_view name) const;
+    // A named control of the scene (e.g. "box", "claim", "leave").
+    engine::Button& Control(std::string_view name);
     // Showing or visible.
-    bool IsPopupOnScreen(std::string_view name) const;
-    // The dialogue box's text, as revealed so far.
-    std::string DialogueText() const;
+    bool IsPopupOnScreen(std::string_view name);
     // Runs frames until the dialogue box shows the whole of that line; false when it has not after
     // `maxSeconds`.
     bool WaitForLine(int line, double maxSeconds = 10);
     // The dialogue box's animator is in its shown state.
-    bool IsDialogueShown() const;
+    bool IsDialogueShown();
     // The enclosure the camera focus is in, or none.
-    std::optional<zoo::AnimalKind> Focused() const;
+    std::optional<zoo::AnimalKind> Focused();
     // The virtual camera the main camera shows.
-    engine::VirtualCamera* LiveCamera() const;
-    zoo::IslandView& Island(int island) const;
-    engine::VirtualCamera& IslandCamera(int island) const;
-    engine::Animator& IslandAnimator(int island) const;
-    zoo::EnclosureView& Enclosure(zoo::AnimalKind kind) const;
-    engine::GameObject& RaycasterBlocker() const;
+    engine::VirtualCamera* LiveCamera();
+    zoo::IslandView& Island(int island);
+    engine::VirtualCamera& IslandCamera(int island);
+    engine::Animator& IslandAnimator(int island);
+    zoo::EnclosureView& Enclosure(zoo::AnimalKind kind);
+    engine::GameObject& RaycasterBlocker();
     // The box overlay's counter text, e.g. "30/50".
-    std::string BoxCounterText() const;
+    std::string BoxCounterText();
     // The box overlay is shown and touchable (its fade-in has completed).
-    bool IsBoxCounterShown() const;
+    bool IsBoxCounterShown();
     // The top bar's animator holds "Show".
-    bool IsTopBarShown() const;
+    bool IsTopBarShown();
 
     // A new game's intro: "next" twice, then the box counter's fade-in.
     void SkipIntro();
@@ -190,14 +219,30 @@ public:
     // The same for food: animal boxes are claimed and their enclosure left again.
     void OpenBoxesUntilFood(int maxBoxes = 20);
 
-private:
-    void WriteSavedGame(const TestSceneOptions& options) const;
-    std::filesystem::path PrepareContent(const TestSceneOptions& options) const;
+    // The running scene's notification adapter: what is pending and what was shown. Throws when the
+    // scene has none.
+    const platform::LocalNotifications& Reminders() const;
+    // The save file through the codec, without loading it into a game (which would report deaths
+    // found on load a second time). Throws when there is none or it cannot be decoded.
+    sGameData Saved() const;
+    // Every line of analytics.jsonl, in the order the events were sent.
+    std::vector<AnalyticsLine> Analytics() const;
+    // The ids of the design events in analytics.jsonl, in order.
+    std::vector<std::string> DesignIds() const;
+    int Count(std::string_view designId) const;
+    std::string PlayerLog() const;
 
+private:
+    std::filesystem::path PrepareContent(const TestSceneOptions& options);
+
+    std::unique_ptr<TempFolder> ownDataFolder;
     std::filesystem::path dataFolder;
+    std::unique_ptr<TempFolder> editedContent;
     platform::MemoryAnalyticsSink analytics;
     std::unique_ptr<GameSession> session;
-    bool stderrWasEnabled = true;
 };
+
+// The saved enclosure of a species; throws when the save has none.
+const sEnclosureData& SavedEnclosure(const sGameData& saved, AnimalKind kind);
 
 } // namespace zoo::test

@@ -172,7 +172,7 @@ TEST(AnimalView, TappingHealOnADeadAnimalsBarAsksToHealThatSlot) {
     std::vector<std::pair<AnimalKind, int>> healed;
     zebra.OnAnimalHealed.Add([&healed](AnimalKind k, int i) { healed.emplace_back(k, i); });
 
-    scene.Tap(scene.PopupButton("FeedAnimals", "feed"));
+    scene.Tap("popup:FeedAnimals:feed");
     ASSERT_EQ(scene.Focused(), AnimalKind::Zebra);
     scene.Wait(1.2);
 
@@ -181,13 +181,13 @@ TEST(AnimalView, TappingHealOnADeadAnimalsBarAsksToHealThatSlot) {
     EXPECT_EQ(dead.GetAnimator()->GetInteger("animation"), 8);
     EXPECT_TRUE(dead.Flies()->ActiveSelf());
     EXPECT_FALSE(dead.AnimalHUD()->feedButton->GetGameObject().ActiveSelf());
-    scene.Tap(scene.HealButton(AnimalKind::Zebra, 1));
+    scene.Tap("heal:Zebra:1");
 
     EXPECT_EQ(healed, (std::vector<std::pair<AnimalKind, int>>{{AnimalKind::Zebra, 1}}));
     EXPECT_TRUE(dead.Heal()->ActiveSelf());
 
     scene.Wait(6);
-    scene.Tap(scene.AdCloseButton());
+    scene.Tap("ad:close");
     scene.Wait(0.1);
     EXPECT_GT(scene.Data().GetEnclosuresByAnimal(AnimalKind::Zebra)->GetAnimalHealth(1), 0);
     EXPECT_EQ(dead.GetAnimator()->GetInteger("animation"), 0);

@@ -50,7 +50,7 @@ EnclosureCameraHandler& Focus() {
 
 // Leaves the enclosure a claim zoomed into and lets the overlay come back.
 void LeaveEnclosure(TestScene& scene) {
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     scene.Wait(0.5);
 }
 
@@ -84,7 +84,7 @@ TEST(CanvasOpenBoxView, CounterTextsAndStatesForAnEmptyAFullAndAHalfStock) {
             << "the countdown shows while the stock is not full";
 
         // A tap on an empty box must still reach the model, which answers with the no-boxes popup.
-        scene.Tap(scene.BoxButton());
+        scene.Tap("box");
         EXPECT_EQ(scene.IsPopupOnScreen("NoBoxes"), c.empty);
     }
 }
@@ -146,7 +146,7 @@ TEST(CanvasOpenBoxView, ATapOnAnEnclosureZoomsAndOpensAndLeavingUndoesBoth) {
     EXPECT_TRUE(overlay.boxAnimator->GetBool("Opening"));
     EXPECT_TRUE(overlay.uiAnimator->GetBool("Zoom"));
 
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     EXPECT_FALSE(overlay.uiAnimator->GetBool("Zoom"));
     EXPECT_FALSE(overlay.uiAnimator->GetBool("Opening"));
     EXPECT_FALSE(overlay.boxAnimator->GetBool("Opening"));
@@ -155,7 +155,7 @@ TEST(CanvasOpenBoxView, ATapOnAnEnclosureZoomsAndOpensAndLeavingUndoesBoth) {
 TEST(CanvasOpenBoxView, MoreBoxesButtonOpensTheOfferWall) {
     TestScene scene(WithAnimals(1));
     Settle(scene);
-    scene.Tap(scene.MoreBoxesButton());
+    scene.Tap("more-boxes");
     EXPECT_TRUE(scene.IsPopupOnScreen("OfferWall"));
 }
 
@@ -166,7 +166,7 @@ TEST(BoxQueueView, ATapOnTheBoxOpensOneBox) {
     scene.Get<BoxQueueView>().OnButtonClick.Add([&clicks] { ++clicks; });
     const int before = scene.Data().RemainingBoxes();
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
 
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(scene.Data().RemainingBoxes(), before - 1);
@@ -178,7 +178,7 @@ TEST(OpenBoxView, TwoAnimalBoxesInARowDestroyTheFirstModel) {
     Settle(scene);
     const OpenBoxView& openBox = scene.Get<OpenBoxView>();
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     engine::Ref<engine::GameObject> first = openBox.CurrentAnimal();
     ASSERT_TRUE(first) << "island 0's first five boxes hold animals";
     EXPECT_EQ(first->GetTransform().Parent(), openBox.animationParent.Get());
@@ -187,7 +187,7 @@ TEST(OpenBoxView, TwoAnimalBoxesInARowDestroyTheFirstModel) {
     EXPECT_TRUE(openBox.boxUIAnimator->GetBool("Opening"));
     EXPECT_FALSE(openBox.boxUIAnimator->GetBool("Food"));
 
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("claim");
     EXPECT_FALSE(Focus().BlockEnclosureFocus());
     EXPECT_TRUE(Focus().IsFocused()) << "the claim zooms into the animal's enclosure";
     EXPECT_EQ(scene.Data().Islands()[0]->AnimalsCount(), 2);
@@ -195,7 +195,7 @@ TEST(OpenBoxView, TwoAnimalBoxesInARowDestroyTheFirstModel) {
     EXPECT_TRUE(openBox.boxAnimator->GetBool("Opening")) << "an animal claim leaves Opening set";
 
     LeaveEnclosure(scene);
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_FALSE(first) << "the second animal box destroys the first model";
     ASSERT_NE(openBox.CurrentAnimal(), nullptr);
 }
@@ -206,22 +206,22 @@ TEST(OpenBoxView, FoodAfterAnAnimalHidesTheModelAndTheNextAnimalHidesTheCan) {
     Settle(scene);
     const OpenBoxView& openBox = scene.Get<OpenBoxView>();
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     engine::Ref<engine::GameObject> animal = openBox.CurrentAnimal();
     ASSERT_TRUE(animal);
     ASSERT_NE(openBox.FoodCan(), nullptr);
     EXPECT_FALSE(openBox.FoodCan()->ActiveSelf());
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("claim");
     LeaveEnclosure(scene);
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_TRUE(openBox.GotFood());
     EXPECT_FALSE(animal) << "food after an animal destroys the animal model";
     EXPECT_EQ(openBox.CurrentAnimal(), nullptr);
     EXPECT_TRUE(openBox.FoodCan()->ActiveSelf());
     EXPECT_TRUE(openBox.boxUIAnimator->GetBool("Food"));
 
-    scene.Tap(scene.ClaimButton());
+    scene.Tap("claim");
     EXPECT_EQ(scene.Data().CurrentFoodCount, 1);
     EXPECT_FALSE(openBox.boxAnimator->GetBool("Opening"));
     EXPECT_FALSE(openBox.boxUIAnimator->GetBool("Opening"));
@@ -229,9 +229,9 @@ TEST(OpenBoxView, FoodAfterAnAnimalHidesTheModelAndTheNextAnimalHidesTheCan) {
     // From five animals on, boxes hold animals or food by chance: claim food until an animal comes.
     scene.Wait(0.5);
     for (int box = 0; box < 20 && !openBox.CurrentAnimal(); ++box) {
-        scene.Tap(scene.BoxButton());
+        scene.Tap("box");
         if (openBox.GotFood()) {
-            scene.Tap(scene.ClaimButton());
+            scene.Tap("claim");
             scene.Wait(0.5);
         }
     }
@@ -247,9 +247,9 @@ TEST(OpenBoxView, WatchAsksForTheVideoAndClosesTheBox) {
     int watched = 0;
     openBox.OnMultipliedFoodClaimed.Add([&watched] { ++watched; });
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     ASSERT_TRUE(openBox.GotFood());
-    scene.Tap(scene.WatchButton());
+    scene.Tap("watch");
 
     EXPECT_EQ(watched, 1);
     EXPECT_FALSE(Focus().BlockEnclosureFocus());
@@ -261,10 +261,10 @@ TEST(OpenBoxView, SkipDoesNothing) {
     TestScene scene(WithAnimals(1));
     Settle(scene);
     const OpenBoxView& openBox = scene.Get<OpenBoxView>();
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     scene.Wait(0.5);
     const int boxes = scene.Data().RemainingBoxes();
-    scene.Tap(*openBox.skipButton);
+    scene.Tap("skip");
     EXPECT_TRUE(openBox.IsBoxInHand());
     EXPECT_TRUE(openBox.boxAnimator->GetBool("Opening"));
     EXPECT_EQ(scene.Data().RemainingBoxes(), boxes);
@@ -279,9 +279,9 @@ TEST(OpenBoxView, BackOnAnAnimalClaimsItAndTheNextBoxOpens) {
     std::vector<std::string> journal;
     openBox.OnAnimalClaimed.Add([&journal] { journal.push_back("animal"); });
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     ASSERT_TRUE(openBox.IsBoxInHand());
-    scene.Tap(scene.BackButton());
+    scene.Tap("back");
 
     EXPECT_EQ(journal, std::vector<std::string>{"animal"});
     EXPECT_EQ(scene.Data().Islands()[0]->AnimalsCount(), 2) << "the animal is in its enclosure";
@@ -291,13 +291,13 @@ TEST(OpenBoxView, BackOnAnAnimalClaimsItAndTheNextBoxOpens) {
     EXPECT_TRUE(Focus().IsFocused()) << "as Claim: the camera goes to the animal's enclosure";
 
     scene.Frames(1);
-    EXPECT_FALSE(TestScene::IsOnScreen(scene.BackButton())) << "the controls go with the box";
+    EXPECT_FALSE(scene.IsOnScreen("back")) << "the controls go with the box";
     openBox.OnBackButtonPressed();
     EXPECT_EQ(journal.size(), 1U) << "a second Back has nothing left to claim";
 
     LeaveEnclosure(scene);
     const int boxes = scene.Data().RemainingBoxes();
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_EQ(scene.Data().RemainingBoxes(), boxes - 1) << "the model took the next box";
     EXPECT_TRUE(openBox.IsBoxInHand());
 }
@@ -309,9 +309,9 @@ TEST(OpenBoxView, BackOnFoodClaimsTheSingleFoodAndTheNextBoxOpens) {
     int watched = 0;
     openBox.OnMultipliedFoodClaimed.Add([&watched] { ++watched; });
 
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     ASSERT_TRUE(openBox.GotFood());
-    scene.Tap(scene.BackButton());
+    scene.Tap("back");
 
     EXPECT_EQ(scene.Data().CurrentFoodCount, 1) << "the box's single food, as a normal claim";
     EXPECT_EQ(watched, 0);
@@ -320,7 +320,7 @@ TEST(OpenBoxView, BackOnFoodClaimsTheSingleFoodAndTheNextBoxOpens) {
 
     scene.Wait(0.5);
     const int boxes = scene.Data().RemainingBoxes();
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     EXPECT_EQ(scene.Data().RemainingBoxes(), boxes - 1);
 }
 

@@ -229,7 +229,7 @@ TEST(EnclosureView, AFingerThatMovesLittleZoomsInOneThatDragsDoesNot) {
     EXPECT_TRUE(scene.Get<CanvasOpenBoxView>().uiAnimator->GetBool("Opening"));
     EXPECT_EQ(zebra.FingerMovement(), 0);
 
-    scene.Tap(scene.LeaveButton());
+    scene.Tap("leave");
     scene.Wait(0.3);
     scene.Drag(at, {3, 0});
     EXPECT_FALSE(scene.Focused().has_value()) << "a drag of 3 pixels never zooms";
@@ -242,7 +242,7 @@ TEST(EnclosureView, AFingerThatMovesLittleZoomsInOneThatDragsDoesNot) {
 TEST(EnclosureView, ALiftWhileABoxIsOpenDoesNotZoom) {
     TestScene scene(test::InNormalPlay([](GameData& data) { test::AddAnimals(data, AnimalKind::Tiger, 1); }));
     scene.Wait(1.2);
-    scene.Tap(scene.BoxButton());
+    scene.Tap("box");
     ASSERT_TRUE(EnclosureCameraHandler::Instance->BlockEnclosureFocus());
 
     scene.Drag(scene.Enclosure(AnimalKind::Zebra).GetTransform().Position(), {0, 0});

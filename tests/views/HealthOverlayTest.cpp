@@ -93,7 +93,7 @@ TEST(HUDCanvas, ZoomOutDuringTheDelayOrTheFadeHidesAtOnce) {
         scene.TapEnclosure(AnimalKind::Tiger);
         scene.Wait(zoomedFor);
 
-        scene.Tap(scene.LeaveButton());
+        scene.Tap("leave");
         EXPECT_EQ(group.Alpha(), 0);
         EXPECT_FALSE(group.Interactable());
         EXPECT_FALSE(group.BlocksTouches());
