@@ -52,6 +52,10 @@ public:
                 }
             }
         }
+        if (zoo == Zoo::Full) {
+            // Past the last island: a finished island shown at start would play its celebration.
+            game->CurrentIslandIndex = static_cast<int>(game->Islands().size());
+        }
         zoo::SaveFile::Save(folder.Path() / "gsf.bin", *game);
         engine::Clock::SetCurrent(nullptr);
     }

@@ -20,6 +20,11 @@ engine::Color Shade(engine::Color base, engine::Vector3 normal) {
     return {base.r * k, base.g * k, base.b * k, base.a};
 }
 
+template <class Triangle> PixelBox TriangleBounds(const Triangle& t) {
+    const Vertex corners[] = {t.a, t.b, t.c};
+    return BoundsOf(corners, 3);
+}
+
 // A camera no frame has drawn through for this many builds is forgotten.
 constexpr std::uint64_t ForgottenAfter = 600;
 
@@ -59,26 +64,21 @@ bool OutOfView(const engine::Mesh& mesh, const engine::Matrix4x4& world, const e
 }
 } // namespace
 
-bool WorldPass::SortsBefore(const SortKey& x, const SortKey& y) {
-    if (x.order != y.order) {
-        return x.order < y.order;
-    }
-    if (x.depth != y.depth) {
-        return x.depth > y.depth;
-    }
-    return x.sequence != y.sequence ? x.sequence < y.sequence : x.index < y.index;
-}
-
-void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, DrawList& out) {
+void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, DrawList& out,
+                      ChangedAreas* changes) {
+    ChangedAreas& changed = changes ? *changes : unused;
+    unused.Reset();
     const CameraInputs now{camera.ViewMatrix(),
                            camera.ProjectionMatrix(),
                            static_cast<float>(camera.PixelWidth()),
                            static_cast<float>(camera.PixelHeight()),
                            camera.NearClipPlane(),
                            camera.GetTransform().Position()};
-    CameraCache& cache = cameras[&camera];
+    auto [found, firstView] = cameras.try_emplace(&camera);
+    CameraCache& cache = found->second;
     ++cache.frame;
-    if (!(cache.inputs == now)) {
+    if (firstView || !(cache.inputs == now)) {
+        changed.AddEverything();
         // Every triangle of another view lies elsewhere.
         cache.inputs = now;
         cache.renderers.clear();
@@ -96,13 +96,19 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
         CachedRenderer& cached = it->second;
         cached.changed = added || !(cached.inputs == inputs);
         if (cached.changed) {
+            changed.Add(cached.bounds);
             cached.inputs = inputs;
             Project(now, inputs, cached.triangles);
+            cached.bounds = {};
+            for (const Projected& t : cached.triangles) {
+                cached.bounds = cached.bounds.Joined(TriangleBounds(t));
+            }
+            changed.Add(cached.bounds);
         }
         cached.sequence = sequence++;
         cached.frame = cache.frame;
     }
-    Resort(cache);
+    Resort(cache, changed);
 
     // Particles as small camera-facing diamonds, after every mesh in order of submission.
     particles.clear();
@@ -133,7 +139,13 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
         particleKeys.push_back(
             {particles[i].order, particles[i].depth, sequence, static_cast<std::uint32_t>(i), nullptr});
     }
-    std::sort(particleKeys.begin(), particleKeys.end(), SortsBefore);
+    std::sort(particleKeys.begin(), particleKeys.end());
+    changed.Add(cache.particleBounds);
+    cache.particleBounds = {};
+    for (const Projected& t : particles) {
+        cache.particleBounds = cache.particleBounds.Joined(TriangleBounds(t));
+    }
+    changed.Add(cache.particleBounds);
 
     auto emit = [&](const SortKey& key) {
         const Projected& t = key.owner ? key.owner->triangles[key.index] : particles[key.index];
@@ -141,7 +153,7 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
     };
     auto kept = cache.sorted.begin();
     for (const SortKey& particle : particleKeys) {
-        for (; kept != cache.sorted.end() && SortsBefore(*kept, particle); ++kept) {
+        for (; kept != cache.sorted.end() && *kept < particle; ++kept) {
             emit(*kept);
         }
         emit(particle);
@@ -153,7 +165,7 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
     });
 }
 
-void WorldPass::Resort(CameraCache& cache) {
+void WorldPass::Resort(CameraCache& cache, ChangedAreas& changes) {
     // The kept triangles of renderers still in place and still drawn keep their order among themselves;
     // their places may have moved up as renderers before them left.
     bool inOrder = true;
@@ -163,13 +175,19 @@ void WorldPass::Resort(CameraCache& cache) {
             continue;
         }
         key.sequence = key.owner->sequence;
-        if (keep > 0 && !SortsBefore(cache.sorted[keep - 1], key)) {
+        if (keep > 0 && !(cache.sorted[keep - 1] < key)) {
             inOrder = false;
         }
         cache.sorted[keep++] = key;
     }
     cache.sorted.resize(keep);
-    std::erase_if(cache.renderers, [&](const auto& entry) { return entry.second.frame != cache.frame; });
+    std::erase_if(cache.renderers, [&](const auto& entry) {
+        if (entry.second.frame == cache.frame) {
+            return false;
+        }
+        changes.Add(entry.second.bounds);
+        return true;
+    });
 
     fresh.clear();
     for (const auto& [renderer, cached] : cache.renderers) {
@@ -183,14 +201,15 @@ void WorldPass::Resort(CameraCache& cache) {
     }
     if (!inOrder) {
         // The scene put renderers in another order: sort everything again.
+        changes.AddEverything();
         fresh.insert(fresh.end(), cache.sorted.begin(), cache.sorted.end());
         cache.sorted.clear();
     }
-    std::sort(fresh.begin(), fresh.end(), SortsBefore);
+    std::sort(fresh.begin(), fresh.end());
     merged.clear();
     merged.reserve(cache.sorted.size() + fresh.size());
     std::merge(cache.sorted.begin(), cache.sorted.end(), fresh.begin(), fresh.end(),
-               std::back_inserter(merged), SortsBefore);
+               std::back_inserter(merged));
     cache.sorted.swap(merged);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Color.h"
 #include "engine/Matrix4x4.h"
 #include "engine/Vector3.h"
+#include "render/ChangedAreas.h"
 #include "render/DrawList.h"
 
 #include <cstdint>
@@ -28,8 +29,10 @@ namespace render {
 // outside the view is never projected.
 class WorldPass {
 public:
-    // Appends the camera's view to `out`, into a target of the camera's pixel size.
-    void Build(const engine::Scene& scene, const engine::Camera& camera, DrawList& out);
+    // Appends the camera's view to `out`, into a target of the camera's pixel size. With `changes`,
+    // adds where the view differs from this camera's view of the build before.
+    void Build(const engine::Scene& scene, const engine::Camera& camera, DrawList& out,
+               ChangedAreas* changes = nullptr);
 
 private:
     struct Projected {
@@ -49,6 +52,7 @@ private:
     struct CachedRenderer {
         RendererInputs inputs;
         std::vector<Projected> triangles;
+        PixelBox bounds;            // of the triangles
         std::uint32_t sequence = 0; // its place among this frame's renderers
         std::uint64_t frame = 0;    // the last frame that drew it
         bool changed = false;       // projected again this frame
@@ -61,6 +65,17 @@ private:
         std::uint32_t sequence;
         std::uint32_t index;
         const CachedRenderer* owner; // nullptr: a particle of this frame's `particles`
+
+        // Drawn before: lower orders first, then the farther, then in order of submission.
+        friend bool operator<(const SortKey& x, const SortKey& y) {
+            if (x.order != y.order) {
+                return x.order < y.order;
+            }
+            if (x.depth != y.depth) {
+                return x.depth > y.depth;
+            }
+            return x.sequence != y.sequence ? x.sequence < y.sequence : x.index < y.index;
+        }
     };
     struct CameraInputs {
         engine::Matrix4x4 view;
@@ -76,20 +91,21 @@ private:
         CameraInputs inputs;
         std::unordered_map<const engine::MeshRenderer*, CachedRenderer> renderers;
         std::vector<SortKey> sorted; // every kept triangle, in drawing order
+        PixelBox particleBounds;     // of the particles of the build before
         std::uint64_t frame = 0;
     };
 
-    static bool SortsBefore(const SortKey& x, const SortKey& y);
     // Keeps the triangle unless it lies wholly outside the width x height target.
     static void Add(std::vector<Projected>& into, const Projected& triangle, float width, float height);
     void Project(const CameraInputs& camera, const RendererInputs& inputs, std::vector<Projected>& into);
     // Brings the kept order up to this frame: drops the triangles of renderers that changed or left and
     // merges in those projected again.
-    void Resort(CameraCache& cache);
+    void Resort(CameraCache& cache, ChangedAreas& changes);
 
     std::unordered_map<const engine::Camera*, CameraCache> cameras;
     std::vector<Projected> particles; // reused between frames
     std::vector<SortKey> fresh, merged, particleKeys;
+    ChangedAreas unused; // where the changes go when nobody asks for them
     std::vector<engine::Vector3> worldPoints, viewPoints;
     std::vector<Vertex> screenPoints;
 };
