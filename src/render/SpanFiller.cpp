@@ -141,9 +141,11 @@ void SpanFiller::Fill(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color)
     };
     const int low = bounds.x;
     const int high = bounds.x + bounds.w;
+    // Setting up the steppers costs a few divisions: a triangle of a few rows is cheaper without.
+    constexpr int StepFrom = 4;
     constexpr float Exact = 1 << 20;
-    if (std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y), std::abs(c.x),
-                  std::abs(c.y)}) <= Exact) {
+    if (bottom - top >= StepFrom && std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y),
+                                              std::abs(c.x), std::abs(c.y)}) <= Exact) {
         // Whole-pixel corners of this size make every crossing a ratio of exact integers: step each
         // edge's first centre from row to row without dividing, to the same pixels as below.
         EdgeStepper across(a, c, top);

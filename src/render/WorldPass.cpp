@@ -20,9 +20,23 @@ engine::Color Shade(engine::Color base, engine::Vector3 normal) {
     return {base.r * k, base.g * k, base.b * k, base.a};
 }
 
-template <class Triangle> PixelBox TriangleBounds(const Triangle& t) {
-    const Vertex corners[] = {t.a, t.b, t.c};
-    return BoundsOf(corners, 3);
+// The pixel bounds of all the triangles.
+template <class Triangle> PixelBox BoundsOf(const std::vector<Triangle>& triangles) {
+    if (triangles.empty()) {
+        return {};
+    }
+    Vertex low = triangles.front().a;
+    Vertex high = low;
+    for (const Triangle& t : triangles) {
+        for (const Vertex& v : {t.a, t.b, t.c}) {
+            low.x = std::min(low.x, v.x);
+            low.y = std::min(low.y, v.y);
+            high.x = std::max(high.x, v.x);
+            high.y = std::max(high.y, v.y);
+        }
+    }
+    const Vertex corners[] = {low, high};
+    return render::BoundsOf(corners, 2);
 }
 
 // A camera no frame has drawn through for this many builds is forgotten.
@@ -99,10 +113,7 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
             changed.Add(cached.bounds);
             cached.inputs = inputs;
             Project(now, inputs, cached.triangles);
-            cached.bounds = {};
-            for (const Projected& t : cached.triangles) {
-                cached.bounds = cached.bounds.Joined(TriangleBounds(t));
-            }
+            cached.bounds = BoundsOf(cached.triangles);
             changed.Add(cached.bounds);
         }
         cached.sequence = sequence++;
@@ -141,10 +152,7 @@ void WorldPass::Build(const engine::Scene& scene, const engine::Camera& camera, 
     }
     std::sort(particleKeys.begin(), particleKeys.end());
     changed.Add(cache.particleBounds);
-    cache.particleBounds = {};
-    for (const Projected& t : particles) {
-        cache.particleBounds = cache.particleBounds.Joined(TriangleBounds(t));
-    }
+    cache.particleBounds = BoundsOf(particles);
     changed.Add(cache.particleBounds);
 
     auto emit = [&](const SortKey& key) {
@@ -247,10 +255,11 @@ void WorldPass::Project(const CameraInputs& camera, const RendererInputs& inputs
         if (engine::Vector3::Dot(across, wa - camera.eye) >= 0) {
             continue; // facing away
         }
-        if (across.Magnitude() <= 1e-12f) {
+        const float length = across.Magnitude();
+        if (length <= 1e-12f) {
             continue; // no area
         }
-        const engine::Vector3 normal = across.Normalized();
+        const engine::Vector3 normal{across.x / length, across.y / length, across.z / length};
         const engine::Vector3 va = viewPoints[ia];
         const engine::Vector3 vb = viewPoints[ib];
         const engine::Vector3 vc = viewPoints[ic];
