@@ -232,6 +232,10 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
                   << "); use --headless to play without one\n";
         return 1;
     }
+    // A software renderer's picture reaches the window through the plain framebuffer: through
+    // OpenGL it would cost a GL stack in memory and a slower present for pixels drawn on the CPU
+    // anyway. The environment may still ask for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window =
         SDL_CreateWindow("Zoo Isles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
