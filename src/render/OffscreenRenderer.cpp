@@ -9,6 +9,12 @@
 
 namespace render {
 
+namespace {
+// The changed rectangles are redrawn on their own while they cover less than one part in this many
+// of the screen.
+constexpr long long WholeAbove = 4;
+} // namespace
+
 OffscreenRenderer::OffscreenRenderer(int width, int height) : width(width), height(height) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("a picture needs a positive size");
@@ -66,6 +72,15 @@ bool OffscreenRenderer::DrawChanges() {
     const PixelBox screen{0, 0, width, height};
     std::vector<PixelBox> rectangles = changes.Rectangles(screen);
     KeepWhole(plan.screen, *backend, screen, rectangles);
+    // Sorting the picture's commands into rectangles costs a pass over all of them: past a share
+    // of the screen, drawing it whole is cheaper.
+    long long area = 0;
+    for (const PixelBox& rectangle : rectangles) {
+        area += rectangle.Area();
+    }
+    if (area * WholeAbove > screen.Area()) {
+        return false;
+    }
     changed.textureViews = plan.textureViews;
     changed.screen.Reset();
     ListWithin(plan.screen, rectangles, *backend, screen, parts, changed.screen);
