@@ -28,15 +28,34 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr std::size_t EnclosureCount = 13;
 
+// Who lives in the zoo of a data folder: the mid-game save's animals, none, or every place taken.
+enum class Zoo { MidGame, Empty, Full };
+
 // A data folder holding the mid-game save, without the pending offer reward, whose popup would
-// otherwise arrive during the measured frames.
+// otherwise arrive during the measured frames. An empty or a full zoo is made from it by the game's
+// own enclosures, every animal fed, so that no popup waits for them either.
 class DataFolder {
 public:
-    DataFolder() {
+    explicit DataFolder(Zoo zoo = Zoo::MidGame) {
         engine::SettableClock clock(bench::FixtureMoment());
         engine::Clock::SetCurrent(&clock);
         std::unique_ptr<zoo::GameData> game = bench::MidGame();
         game->WaitingReward = false;
+        if (zoo != Zoo::MidGame) {
+            for (const auto& island : game->Islands()) {
+                for (const auto& enclosure : island->Enclosures()) {
+                    enclosure->SetEnclosedAnimals({});
+                    while (zoo == Zoo::Full && !enclosure->IsFull()) {
+                        enclosure->AddAnimal();
+                    }
+                    enclosure->FillUpAnimalsHealth();
+                }
+            }
+        }
+        if (zoo == Zoo::Full) {
+            // Past the last island: a finished island shown at start would play its celebration.
+            game->CurrentIslandIndex = static_cast<int>(game->Islands().size());
+        }
         zoo::SaveFile::Save(folder.Path() / "gsf.bin", *game);
         engine::Clock::SetCurrent(nullptr);
     }
@@ -72,15 +91,23 @@ expect focused none
 expect popup FeedAnimals hidden
 )";
 
+// A zoo without hungry animals opens on the island with nothing to tap away.
+constexpr const char* FedOpening = R"(wait 5
+expect step 8
+expect focused none
+expect popup FeedAnimals hidden
+)";
+
 // A headless session started from the data folder at the fixture's moment (its clock then moves
 // with the frames), the opening played.
 class PlayedSession {
 public:
-    explicit PlayedSession(const DataFolder& data) : start(bench::FixtureMoment()) {
+    explicit PlayedSession(const DataFolder& data, const char* opening = Opening)
+        : start(bench::FixtureMoment()) {
         engine::Clock::SetCurrent(&start);
         session = std::make_unique<zoo::GameSession>(Options(data.Path()));
         zoo::ScriptRunner runner(*session, nullptr);
-        std::istringstream script(Opening);
+        std::istringstream script(opening);
         runner.Run(script, "the benchmark's opening");
         const auto enclosures = session->Scene().Scene().FindObjectsOfType<zoo::EnclosureView>(true);
         if (enclosures.size() != EnclosureCount) {
@@ -127,6 +154,31 @@ void RenderedFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(RenderedFrame)->Unit(benchmark::kMillisecond);
+
+// A frame as the game draws it off screen: the scene steps (the animals move as they do in play),
+// then the picture is drawn. Only the drawing is timed, so that the zoo's size shows in what
+// drawing costs, not in what the game's step costs.
+void OffscreenFrame(benchmark::State& state, Zoo zoo) {
+    bench::Guarded(state, [&] {
+        const DataFolder data(zoo);
+        PlayedSession played(data, FedOpening);
+        render::OffscreenRenderer renderer(Width, Height);
+        engine::FrameRunner& runner = played.Session().Runner();
+        const engine::Scene& scene = played.Session().Scene().Scene();
+        renderer.Draw(scene);
+        for (auto _ : state) {
+            runner.RunFrame();
+            const auto began = std::chrono::steady_clock::now();
+            const std::vector<std::uint8_t>& pixels = renderer.Draw(scene);
+            benchmark::DoNotOptimize(pixels.data());
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        }
+        bench::ReportMemory(state);
+    });
+}
+BENCHMARK_CAPTURE(OffscreenFrame, EmptyIsland, Zoo::Empty)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(OffscreenFrame, FullZoo, Zoo::Full)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Only the draw lists of a frame, the part every front end shares: set beside RenderedFrame it says
 // what the drawing itself costs the software path.

@@ -36,7 +36,10 @@ SdlAudio::SdlAudio(const engine::SoundBank& bank) {
         cues.emplace_back(name, engine::SoundBank::Synthesise(sound, obtained.freq));
     }
     if (bank.Music()) {
-        music = engine::SoundBank::Synthesise(*bank.Music(), obtained.freq);
+        musicMaker = std::thread([this, loop = *bank.Music(), rate = obtained.freq] {
+            music = engine::SoundBank::Synthesise(loop, rate);
+            musicReady.store(true, std::memory_order_release);
+        });
     }
     SDL_PauseAudioDevice(device, 0);
 }
@@ -45,6 +48,9 @@ SdlAudio::~SdlAudio() {
     if (device != 0) {
         SDL_CloseAudioDevice(device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (musicMaker.joinable()) {
+        musicMaker.join();
     }
 }
 
@@ -100,7 +106,7 @@ void SdlAudio::Mix(float* out, std::size_t count) {
     if (silent) {
         return;
     }
-    if (musicOn && !music.empty()) {
+    if (musicOn && musicReady.load(std::memory_order_acquire) && !music.empty()) {
         for (std::size_t i = 0; i < count; ++i) {
             out[i] += music[musicPosition];
             musicPosition = (musicPosition + 1) % music.size();

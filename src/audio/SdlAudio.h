@@ -4,16 +4,20 @@
 #include "engine/SoundBank.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace audio {
 
 // The window's mixer over SDL's own audio: every cue of the bank made into samples once, at start,
-// then mixed in SDL's callback thread with the music loop under them. Without a sound device it
-// says so in the log and stays silent; the game plays on.
+// then mixed in SDL's callback thread with the music loop under them. The loop, by far the longest
+// sound, is made on a thread of its own, so that the first frame does not wait for it; the music
+// starts once it is ready. Without a sound device it says so in the log and stays silent; the game
+// plays on.
 class SdlAudio : public engine::Audio {
 public:
     explicit SdlAudio(const engine::SoundBank& bank);
@@ -38,7 +42,9 @@ private:
 
     SDL_AudioDeviceID device = 0;
     std::vector<std::pair<std::string, std::vector<float>>> cues;
-    std::vector<float> music;
+    std::vector<float> music; // written by musicMaker until musicReady
+    std::atomic<bool> musicReady = false;
+    std::thread musicMaker;
     std::set<std::string, std::less<>> unknown;
     // Shared with the callback, under SDL's device lock.
     std::vector<Voice> playing;

@@ -11,9 +11,20 @@ void DrawList::Clear(engine::Color color) {
     commands.push_back(std::move(c));
 }
 
+void DrawList::Reset() {
+    for (DrawCommand& command : commands) {
+        if (command.kind == DrawCommand::Kind::Triangles && command.vertices.capacity() > spare.capacity()) {
+            spare.swap(command.vertices);
+        }
+    }
+    commands.clear();
+}
+
 void DrawList::Triangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     if (commands.empty() || commands.back().kind != DrawCommand::Kind::Triangles) {
         commands.push_back(DrawCommand{});
+        commands.back().vertices.swap(spare);
+        commands.back().vertices.clear();
     }
     auto& v = commands.back().vertices;
     v.push_back(a);
@@ -53,6 +64,18 @@ void DrawList::PopClip() {
     DrawCommand c;
     c.kind = DrawCommand::Kind::NoClip;
     commands.push_back(std::move(c));
+}
+
+void DrawList::Append(const DrawList& other) {
+    for (const DrawCommand& command : other.commands) {
+        if (command.kind == DrawCommand::Kind::Triangles && !commands.empty() &&
+            commands.back().kind == DrawCommand::Kind::Triangles) {
+            auto& v = commands.back().vertices;
+            v.insert(v.end(), command.vertices.begin(), command.vertices.end());
+        } else {
+            commands.push_back(command);
+        }
+    }
 }
 
 std::size_t DrawList::TriangleCount() const {

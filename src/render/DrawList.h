@@ -59,15 +59,21 @@ public:
     void Text(std::string text, float x, float y, float size, engine::Color color, bool bold);
     void PushClip(ClipRect rect);
     void PopClip();
-    void Reset() { commands.clear(); }
+    // Appends another list's commands as if drawn here one by one (a leading run of triangles joins
+    // this list's last).
+    void Append(const DrawList& other);
+    // Empties the list; the storage of its largest run of triangles is kept for the next one, since a
+    // frame's world is one run of tens of thousands of vertices.
+    void Reset();
 
     const std::vector<DrawCommand>& Commands() const { return commands; }
     std::size_t TriangleCount() const;
 
-    friend bool operator==(const DrawList&, const DrawList&) = default;
+    friend bool operator==(const DrawList& a, const DrawList& b) { return a.commands == b.commands; }
 
 private:
     std::vector<DrawCommand> commands;
+    std::vector<Vertex> spare;
 };
 
 } // namespace render

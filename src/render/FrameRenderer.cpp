@@ -9,9 +9,14 @@
 namespace render {
 
 void FrameRenderer::Build(const engine::Scene& scene, int width, int height, FramePlan& plan) {
-    (void)width;
     plan.screen.Reset();
     texturesUsed = 0;
+    changes.Reset();
+    next.screenCameras.clear();
+    next.textureViews.clear();
+    next.width = width;
+    next.height = height;
+    std::vector<const engine::RenderTexture*> changedTextures;
     bool cleared = false;
     for (engine::Camera* camera : engine::Camera::AllCameras(scene)) {
         if (engine::RenderTexture* target = camera->TargetTexture()) {
@@ -22,20 +27,51 @@ void FrameRenderer::Build(const engine::Scene& scene, int width, int height, Fra
             texture = target;
             list.Reset();
             list.Clear(camera->BackgroundColor());
-            world.Build(scene, *camera, list);
+            viewChanges.Reset();
+            world.Build(scene, *camera, list, &viewChanges);
+            next.textureViews.emplace_back(target, camera->BackgroundColor());
+            if (!viewChanges.Nothing()) {
+                changedTextures.push_back(target);
+            }
             continue;
         }
         if (!cleared) {
             plan.screen.Clear(camera->BackgroundColor());
             cleared = true;
         }
-        world.Build(scene, *camera, plan.screen);
+        next.screenCameras.emplace_back(camera, camera->BackgroundColor());
+        world.Build(scene, *camera, plan.screen, &changes);
     }
     if (!cleared) {
         plan.screen.Clear(engine::Color::Black());
     }
     plan.textureViews.resize(texturesUsed);
-    ui.Build(scene, static_cast<float>(height), plan.screen);
+    next.ui.Reset();
+    ui.Build(scene, static_cast<float>(height), next.ui);
+    plan.screen.Append(next.ui);
+
+    if (next.screenCameras != shown.screenCameras || next.textureViews != shown.textureViews ||
+        next.width != shown.width || next.height != shown.height) {
+        changes.AddEverything();
+    } else {
+        const PixelBox screen{0, 0, width, height};
+        AddListChanges(shown.ui, next.ui, measurer, screen, changes);
+        AddTextureChanges(changedTextures);
+    }
+    std::swap(shown, next);
+}
+
+void FrameRenderer::AddTextureChanges(const std::vector<const engine::RenderTexture*>& changedTextures) {
+    const PixelBox screen{0, 0, next.width, next.height};
+    for (const DrawList* list : {&shown.ui, &next.ui}) {
+        for (const DrawCommand& command : list->Commands()) {
+            if (command.kind == DrawCommand::Kind::Texture &&
+                std::find(changedTextures.begin(), changedTextures.end(), command.texture) !=
+                    changedTextures.end()) {
+                changes.Add(BoundsOf(command, measurer, screen));
+            }
+        }
+    }
 }
 
 namespace {

@@ -9,6 +9,12 @@
 
 namespace render {
 
+namespace {
+// The changed rectangles are redrawn on their own while they cover less than one part in this many
+// of the screen.
+constexpr long long WholeAbove = 4;
+} // namespace
+
 OffscreenRenderer::OffscreenRenderer(int width, int height) : width(width), height(height) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("a picture needs a positive size");
@@ -39,16 +45,63 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 const std::vector<std::uint8_t>& OffscreenRenderer::Draw(const engine::Scene& scene) {
     frames->Build(scene, width, height, plan);
+    if (drawn && DrawChanges()) {
+        return pixels;
+    }
     backend->Draw(plan);
+    drawn = true;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    ReadBack({0, 0, width, height});
+    return pixels;
+}
+
+bool OffscreenRenderer::DrawChanges() {
+    const ChangedAreas& changes = frames->ScreenChanges();
+    if (changes.Everything()) {
+        return false;
+    }
+    for (const DrawCommand& command : plan.screen.Commands()) {
+        // A clear sets pixels; redrawn as a fill it would blend over what is there.
+        if (command.kind == DrawCommand::Kind::Clear && command.color.a < 1) {
+            return false;
+        }
+    }
+    if (changes.Nothing()) {
+        return true;
+    }
+    const PixelBox screen{0, 0, width, height};
+    std::vector<PixelBox> rectangles = changes.Rectangles(screen);
+    KeepWhole(plan.screen, *backend, screen, rectangles);
+    // Sorting the picture's commands into rectangles costs a pass over all of them: past a share
+    // of the screen, drawing it whole is cheaper.
+    long long area = 0;
+    for (const PixelBox& rectangle : rectangles) {
+        area += rectangle.Area();
+    }
+    if (area * WholeAbove > screen.Area()) {
+        return false;
+    }
+    changed.textureViews = plan.textureViews;
+    changed.screen.Reset();
+    ListWithin(plan.screen, rectangles, *backend, screen, parts, changed.screen);
+    backend->Draw(changed);
+    for (const PixelBox& rectangle : rectangles) {
+        ReadBack(rectangle);
+    }
+    return true;
+}
+
+void OffscreenRenderer::ReadBack(const PixelBox& area) {
     // The picture is our own surface: read in place once the queued drawing is done, instead of
     // through SDL's general pixel conversion into a new buffer every frame.
     SDL_RenderFlush(renderer);
-    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    std::uint8_t* out = pixels.data();
-    for (int y = 0; y < height; ++y) {
+    for (int y = area.top; y < area.bottom; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
                                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
-        for (int x = 0; x < width; ++x, out += 4) {
+        std::uint8_t* out = pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                             static_cast<std::size_t>(area.left)) *
+                                                4;
+        for (int x = area.left; x < area.right; ++x, out += 4) {
             const Uint32 argb = row[x];
             // R, G, B, A in memory order, one word at a time.
             const Uint32 rgba = std::endian::native == std::endian::little
@@ -57,7 +110,6 @@ const std::vector<std::uint8_t>& OffscreenRenderer::Draw(const engine::Scene& sc
             std::memcpy(out, &rgba, sizeof rgba);
         }
     }
-    return pixels;
 }
 
 void OffscreenRenderer::WritePng(const engine::Scene& scene, const std::filesystem::path& path) {

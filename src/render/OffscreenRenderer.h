@@ -16,7 +16,8 @@ class Scene;
 namespace render {
 
 // Draws a scene into a surface in memory with SDL's software renderer: screenshots and tests
-// need no display.
+// need no display. The surface keeps the picture drawn before, so a frame redraws only the
+// rectangles where the picture changed.
 class OffscreenRenderer {
 public:
     // Throws std::runtime_error when SDL or the font cannot be set up.
@@ -33,6 +34,12 @@ public:
     void WritePng(const engine::Scene& scene, const std::filesystem::path& path);
 
 private:
+    // Only the rectangles of the frame's changes, over the picture the surface holds; false when
+    // the frame must be drawn whole.
+    bool DrawChanges();
+    // Copies the rectangle of the surface into `pixels` as RGBA.
+    void ReadBack(const PixelBox& area);
+
     int width;
     int height;
     SDL_Surface* surface = nullptr;
@@ -40,7 +47,10 @@ private:
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<FrameRenderer> frames;
     FramePlan plan;
+    FramePlan changed; // the part of `plan` that redraws the changes
+    std::vector<DrawList> parts;
     std::vector<std::uint8_t> pixels;
+    bool drawn = false;
 };
 
 } // namespace render

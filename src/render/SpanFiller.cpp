@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace render {
@@ -39,6 +40,55 @@ Uint32 Blend(Uint32 dst, Uint32 src) {
     return redBlue | green | (shown << 24);
 }
 
+// The first pixel centre at or right of an edge p..q (p above q, whole-pixel corners) on row after
+// row from `row` down. Twice the crossing less one half is A / B with integers A and B = 2 (q.y - p.y):
+// the first centre is ceil(A / B), kept as a quotient and remainder that each row moves by a
+// constant, so no row divides.
+class EdgeStepper {
+public:
+    EdgeStepper(SDL_FPoint p, SDL_FPoint q, int row) {
+        const auto px = static_cast<std::int64_t>(p.x), py = static_cast<std::int64_t>(p.y);
+        const auto qx = static_cast<std::int64_t>(q.x), qy = static_cast<std::int64_t>(q.y);
+        divisor = 2 * (qy - py);
+        if (divisor <= 0) {
+            return; // no row has its centre between the corners
+        }
+        const std::int64_t y = row;
+        const std::int64_t a = px * (2 * qy - 2 * y - 1) + qx * (2 * y + 1 - 2 * py) - (qy - py);
+        quotient = CeilDivide(a, divisor);
+        remainder = quotient * divisor - a;
+        const std::int64_t step = 2 * (qx - px);
+        stepQuotient = FloorDivide(step, divisor);
+        stepRemainder = step - stepQuotient * divisor;
+    }
+
+    int First() const {
+        return static_cast<int>(std::clamp<std::int64_t>(quotient, std::numeric_limits<int>::min() / 2,
+                                                         std::numeric_limits<int>::max() / 2));
+    }
+    void Step() {
+        quotient += stepQuotient;
+        remainder -= stepRemainder;
+        if (remainder < 0) {
+            ++quotient;
+            remainder += divisor;
+        }
+    }
+
+private:
+    static std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+        const std::int64_t q = a / b;
+        return (a % b != 0 && a < 0) ? q - 1 : q;
+    }
+    static std::int64_t CeilDivide(std::int64_t a, std::int64_t b) { return -FloorDivide(-a, b); }
+
+    std::int64_t divisor = 1;
+    std::int64_t quotient = 0;
+    std::int64_t remainder = 0; // quotient * divisor - A, in 0 .. divisor - 1
+    std::int64_t stepQuotient = 0;
+    std::int64_t stepRemainder = 0;
+};
+
 } // namespace
 
 SpanFiller::SpanFiller(SDL_Surface& surface) : surface(surface), bounds{0, 0, surface.w, surface.h} {}
@@ -74,27 +124,53 @@ void SpanFiller::Fill(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color)
     if (top >= bottom) {
         return;
     }
-    // Rows between top and bottom have their centre strictly inside a.y..c.y, so no crossing below
-    // divides by zero.
     const Uint32 argb = (Uint32{color.a} << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
     auto* pixels = static_cast<std::uint8_t*>(surface.pixels);
-    for (int y = top; y < bottom; ++y) {
-        const double centre = static_cast<double>(y) + 0.5;
-        const double across = CrossingAt(a, c, centre);
-        const double side = centre < b.y ? CrossingAt(a, b, centre) : CrossingAt(b, c, centre);
-        const int left = FirstCentreFrom(std::min(across, side), bounds.x, bounds.x + bounds.w);
-        const int right = FirstCentreFrom(std::max(across, side), bounds.x, bounds.x + bounds.w);
+    auto fillRow = [&](int y, int left, int right) {
         if (left >= right) {
-            continue;
+            return;
         }
         Uint32* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch);
         if (color.a == 255) {
             std::fill(row + left, row + right, argb);
-            continue;
+            return;
         }
         for (int x = left; x < right; ++x) {
             row[x] = Blend(row[x], argb);
         }
+    };
+    const int low = bounds.x;
+    const int high = bounds.x + bounds.w;
+    // Setting up the steppers costs a few divisions: a triangle of a few rows is cheaper without.
+    constexpr int StepFrom = 4;
+    constexpr float Exact = 1 << 20;
+    if (bottom - top >= StepFrom && std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y),
+                                              std::abs(c.x), std::abs(c.y)}) <= Exact) {
+        // Whole-pixel corners of this size make every crossing a ratio of exact integers: step each
+        // edge's first centre from row to row without dividing, to the same pixels as below.
+        EdgeStepper across(a, c, top);
+        EdgeStepper side = top < static_cast<int>(b.y) ? EdgeStepper(a, b, top) : EdgeStepper(b, c, top);
+        const int sideSwitch = static_cast<int>(b.y);
+        for (int y = top; y < bottom; ++y) {
+            if (y == sideSwitch && y != top) {
+                side = EdgeStepper(b, c, y);
+            }
+            const int x0 = across.First();
+            const int x1 = side.First();
+            fillRow(y, std::clamp(std::min(x0, x1), low, high), std::clamp(std::max(x0, x1), low, high));
+            across.Step();
+            side.Step();
+        }
+        return;
+    }
+    // Rows between top and bottom have their centre strictly inside a.y..c.y, so no crossing below
+    // divides by zero.
+    for (int y = top; y < bottom; ++y) {
+        const double centre = static_cast<double>(y) + 0.5;
+        const double acrossAt = CrossingAt(a, c, centre);
+        const double sideAt = centre < b.y ? CrossingAt(a, b, centre) : CrossingAt(b, c, centre);
+        fillRow(y, FirstCentreFrom(std::min(acrossAt, sideAt), low, high),
+                FirstCentreFrom(std::max(acrossAt, sideAt), low, high));
     }
 }
 
