@@ -6,6 +6,7 @@
 #include "engine/FrameRunner.h"
 #include "engine/SettableClock.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "session/GameSession.h"
 #include "session/ScriptRunner.h"
 #include "state/GameData.h"
@@ -117,7 +118,8 @@ void RenderedFrame(benchmark::State& state) {
     bench::Guarded(state, [&] {
         const DataFolder data;
         PlayedSession played(data);
-        render::OffscreenRenderer renderer(Width, Height);
+        render::StbFont font = render::StbFont::InContent(ZOO_CONTENT_DIR);
+        render::OffscreenRenderer renderer(Width, Height, font);
         const engine::Scene& scene = played.Session().Scene().Scene();
         for (auto _ : state) {
             const std::vector<std::uint8_t>& pixels = renderer.Draw(scene);

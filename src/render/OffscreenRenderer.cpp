@@ -9,7 +9,7 @@
 
 namespace render {
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) : width(width), height(height) {
+OffscreenRenderer::OffscreenRenderer(int width, int height, StbFont& font) : width(width), height(height) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("a picture needs a positive size");
     }
@@ -22,9 +22,9 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) : width(width), heig
         SDL_FreeSurface(surface);
         throw std::runtime_error(std::string("cannot start the software renderer: ") + SDL_GetError());
     }
-    backend = std::make_unique<SdlBackend>(renderer, SdlBackend::FindFont(false), SdlBackend::FindFont(true));
+    backend = std::make_unique<SdlBackend>(renderer, font);
     backend->FillTrianglesInto(*surface);
-    frames = std::make_unique<FrameRenderer>(*backend);
+    frames = std::make_unique<FrameRenderer>(font);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

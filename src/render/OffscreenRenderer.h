@@ -16,11 +16,11 @@ class Scene;
 namespace render {
 
 // Draws a scene into a surface in memory with SDL's software renderer: screenshots and tests
-// need no display.
+// need no display. Text is laid out and drawn with `font`, which must outlive the renderer.
 class OffscreenRenderer {
 public:
-    // Throws std::runtime_error when SDL or the font cannot be set up.
-    OffscreenRenderer(int width, int height);
+    // Throws std::runtime_error when SDL cannot be set up.
+    OffscreenRenderer(int width, int height, StbFont& font);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;

@@ -14,77 +14,49 @@ SDL_Color ToSdl(engine::Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-// Font sizes are snapped so that a smoothly animated size does not fill the cache.
-int SnapSize(float pixelSize) {
-    return std::max(6, static_cast<int>(std::lround(pixelSize)));
-}
 } // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, const std::filesystem::path& fontPath,
-                       const std::filesystem::path& boldFontPath)
-    : renderer(renderer), fontPath(fontPath.string()), boldFontPath(boldFontPath.string()) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
-    }
-    if (!Font(24, false)) {
-        throw std::runtime_error("cannot load the font \"" + this->fontPath + "\": " + TTF_GetError());
-    }
+SdlBackend::SdlBackend(SDL_Renderer* renderer, StbFont& font) : renderer(renderer), font(font) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 SdlBackend::~SdlBackend() {
-    for (auto& [key, text] : texts) {
-        SDL_DestroyTexture(text.texture);
-    }
     for (auto& [key, tex] : textures) {
         SDL_DestroyTexture(tex.texture);
     }
-    for (auto& [key, font] : fonts) {
-        if (font) {
-            TTF_CloseFont(font);
+    if (atlas) {
+        SDL_DestroyTexture(atlas);
+    }
+}
+
+SDL_Texture* SdlBackend::Atlas() {
+    const int size = font.AtlasSize();
+    if (!atlas) {
+        atlas =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size, size);
+        if (!atlas) {
+            return nullptr;
         }
+        SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+        // A size between whole pixels scales the glyphs; filtered, as the page filters them.
+        SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
     }
-}
-
-std::filesystem::path SdlBackend::FindFont(bool bold) {
-    const char* regular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
-    const char* heavy[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                           "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-                           "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"};
-    for (const char* candidate : bold ? heavy : regular) {
-        if (std::filesystem::exists(candidate)) {
-            return candidate;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (atlasVersion != font.AtlasVersion() && SDL_LockTexture(atlas, nullptr, &texels, &pitch) == 0) {
+        const std::uint8_t* coverage = font.AtlasPixels().data();
+        for (int y = 0; y < size; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(texels) +
+                                                  static_cast<std::ptrdiff_t>(y) * pitch);
+            const std::uint8_t* from = coverage + static_cast<std::ptrdiff_t>(y) * size;
+            for (int x = 0; x < size; ++x) {
+                row[x] = (Uint32{from[x]} << 24) | 0x00FFFFFFu;
+            }
         }
+        SDL_UnlockTexture(atlas);
+        atlasVersion = font.AtlasVersion();
     }
-    return {};
-}
-
-TTF_Font* SdlBackend::Font(float pixelSize, bool bold) const {
-    const auto key = std::pair(SnapSize(pixelSize), bold && !boldFontPath.empty());
-    auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        TTF_Font* font = TTF_OpenFont(key.second ? boldFontPath.c_str() : fontPath.c_str(), key.first);
-        it = fonts.emplace(key, font).first;
-    }
-    return it->second;
-}
-
-float SdlBackend::Width(std::string_view text, float pixelSize, bool bold) const {
-    TTF_Font* font = Font(pixelSize, bold);
-    int w = 0;
-    int h = 0;
-    if (!font || TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) {
-        return static_cast<float>(text.size()) * pixelSize * 0.55f;
-    }
-    return static_cast<float>(w) * pixelSize / static_cast<float>(SnapSize(pixelSize));
-}
-
-float SdlBackend::LineHeight(float pixelSize) const {
-    TTF_Font* font = Font(pixelSize, false);
-    return font ? static_cast<float>(TTF_FontLineSkip(font)) * pixelSize /
-                      static_cast<float>(SnapSize(pixelSize))
-                : pixelSize * 1.2f;
+    return atlas;
 }
 
 SDL_Texture* SdlBackend::TextureFor(const engine::RenderTexture& texture, bool asTarget) {
@@ -108,7 +80,6 @@ SDL_Texture* SdlBackend::TextureFor(const engine::RenderTexture& texture, bool a
 }
 
 void SdlBackend::Draw(const FramePlan& plan) {
-    ++frame;
     for (const auto& [texture, list] : plan.textureViews) {
         SDL_Texture* target = TextureFor(*texture, true);
         if (target && SDL_SetRenderTarget(renderer, target) == 0) {
@@ -117,7 +88,6 @@ void SdlBackend::Draw(const FramePlan& plan) {
     }
     SDL_SetRenderTarget(renderer, nullptr);
     Execute(plan.screen, true);
-    EvictText();
 }
 
 void SdlBackend::FillTrianglesInto(SDL_Surface& screen) {
@@ -221,54 +191,27 @@ void SdlBackend::DrawTriangles(const std::vector<Vertex>& vertices) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
+// A clear of the atlas while laying a run out leaves earlier runs pointing at texels that are gone;
+// SDL draws what it queued with a texture before that texture changes, so they keep their glyphs.
 void SdlBackend::DrawText(const DrawCommand& command) {
     const SDL_Color color = ToSdl(command.color);
     if (color.a == 0 || command.text.empty()) {
         return;
     }
-    const int size = SnapSize(command.size);
-    std::string key = command.text;
-    key += '\x1f' + std::to_string(size) + (command.bold ? "b" : "r");
-    CachedText& cached = texts[key];
-    if (!cached.texture) {
-        TTF_Font* font = Font(command.size, command.bold);
-        if (!font) {
-            return;
-        }
-        // Rendered white and tinted per draw, so one texture serves every colour and fade.
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(font, command.text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!surface) {
-            return;
-        }
-        cached.texture = SDL_CreateTextureFromSurface(renderer, surface);
-        cached.width = surface->w;
-        cached.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (!cached.texture) {
-            return;
-        }
-    }
-    cached.lastUsed = frame;
-    SDL_SetTextureColorMod(cached.texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(cached.texture, color.a);
-    const float k = command.size / static_cast<float>(size);
-    const SDL_FRect dest{command.x, command.y, static_cast<float>(cached.width) * k,
-                         static_cast<float>(cached.height) * k};
-    SDL_RenderCopyF(renderer, cached.texture, nullptr, &dest);
-}
-
-void SdlBackend::EvictText() {
-    if (frame % 120 != 0) {
+    glyphs.clear();
+    font.Layout(command.text, command.size, command.bold, command.x, command.y, glyphs);
+    SDL_Texture* texture = Atlas();
+    if (!texture) {
         return;
     }
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (frame - it->second.lastUsed > 240) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
+    // White texels tinted per run, so that one atlas serves every colour and fade.
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    for (const GlyphQuad& q : glyphs) {
+        const SDL_Rect from{static_cast<int>(q.u0), static_cast<int>(q.v0), static_cast<int>(q.u1 - q.u0),
+                            static_cast<int>(q.v1 - q.v0)};
+        const SDL_FRect to{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
+        SDL_RenderCopyF(renderer, texture, &from, &to);
     }
 }
 
