@@ -13,7 +13,6 @@ SDL_Color ToSdl(engine::Color c) {
     auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
-
 } // namespace
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, StbFont& font) : renderer(renderer), font(font) {
@@ -191,15 +190,18 @@ void SdlBackend::DrawTriangles(const std::vector<Vertex>& vertices) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
-// A clear of the atlas while laying a run out leaves earlier runs pointing at texels that are gone;
-// SDL draws what it queued with a texture before that texture changes, so they keep their glyphs.
 void SdlBackend::DrawText(const DrawCommand& command) {
     const SDL_Color color = ToSdl(command.color);
     if (color.a == 0 || command.text.empty()) {
         return;
     }
     glyphs.clear();
+    const std::uint64_t clears = font.AtlasClears();
     font.Layout(command.text, command.size, command.bold, command.x, command.y, glyphs);
+    if (font.AtlasClears() != clears) {
+        // The atlas started over: the runs queued so far are drawn from the old texels first.
+        SDL_RenderFlush(renderer);
+    }
     SDL_Texture* texture = Atlas();
     if (!texture) {
         return;
