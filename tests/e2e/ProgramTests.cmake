@@ -80,7 +80,7 @@ add_test(NAME e2e.Program.RefusesBadContentBeforeTheFirstFrame
         "-DERROR_OUTPUT=zoo-isles: bad scene content: content/offers\\.json: offers\\[1\\]\\.linkFormat: only http:// and https:// addresses are opened"
         -P "${zoo_e2e_run}")
 
-# The fonts ship with the content: one missing stops the start, naming it, before the save is read.
+# The fonts ship with the content: one missing stops the start with a message naming it.
 add_test(NAME e2e.Program.RefusesAMissingFontBeforeTheFirstFrame
     COMMAND ${CMAKE_COMMAND}
         "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
