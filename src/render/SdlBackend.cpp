@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace render {
@@ -40,22 +41,49 @@ SDL_Texture* SdlBackend::Atlas() {
         // A size between whole pixels scales the glyphs; filtered, as the page filters them.
         SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
     }
-    void* texels = nullptr;
-    int pitch = 0;
-    if (atlasVersion != font.AtlasVersion() && SDL_LockTexture(atlas, nullptr, &texels, &pitch) == 0) {
-        const std::uint8_t* coverage = font.AtlasPixels().data();
-        for (int y = 0; y < size; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(texels) +
-                                                  static_cast<std::ptrdiff_t>(y) * pitch);
-            const std::uint8_t* from = coverage + static_cast<std::ptrdiff_t>(y) * size;
-            for (int x = 0; x < size; ++x) {
-                row[x] = (Uint32{from[x]} << 24) | 0x00FFFFFFu;
-            }
-        }
-        SDL_UnlockTexture(atlas);
+    if (atlasVersion != font.AtlasVersion() && SendChangedRows()) {
+        uploaded = font.AtlasPixels();
         atlasVersion = font.AtlasVersion();
     }
     return atlas;
+}
+
+// New glyphs land on a shelf or two: only the band of rows that changed is converted and sent.
+bool SdlBackend::SendChangedRows() {
+    const std::vector<std::uint8_t>& coverage = font.AtlasPixels();
+    const int size = font.AtlasSize();
+    const auto changed = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(size);
+        return uploaded.size() != coverage.size() ||
+               std::memcmp(uploaded.data() + at, coverage.data() + at, static_cast<std::size_t>(size)) != 0;
+    };
+    int first = 0;
+    while (first < size && !changed(first)) {
+        ++first;
+    }
+    if (first == size) {
+        return true;
+    }
+    int last = size - 1;
+    while (!changed(last)) {
+        --last;
+    }
+    const SDL_Rect band{0, first, size, last - first + 1};
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(atlas, &band, &texels, &pitch) != 0) {
+        return false;
+    }
+    for (int y = first; y <= last; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(texels) +
+                                              static_cast<std::ptrdiff_t>(y - first) * pitch);
+        const std::uint8_t* from = coverage.data() + static_cast<std::ptrdiff_t>(y) * size;
+        for (int x = 0; x < size; ++x) {
+            row[x] = (Uint32{from[x]} << 24) | 0x00FFFFFFu;
+        }
+    }
+    SDL_UnlockTexture(atlas);
+    return true;
 }
 
 SDL_Texture* SdlBackend::TextureFor(const engine::RenderTexture& texture, bool asTarget) {

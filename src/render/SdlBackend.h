@@ -44,11 +44,15 @@ private:
     SDL_Texture* TextureFor(const engine::RenderTexture& texture, bool asTarget);
     // The atlas's texture, its texels white with the coverage as alpha, brought up to date.
     SDL_Texture* Atlas();
+    // Sends the rows of the atlas that differ from what the texture holds; false when it could not.
+    bool SendChangedRows();
 
     SDL_Renderer* renderer;
     StbFont& font;
     SDL_Texture* atlas = nullptr;
     std::uint64_t atlasVersion = ~0ull;
+    // The coverage the atlas texture holds.
+    std::vector<std::uint8_t> uploaded;
     std::vector<GlyphQuad> glyphs;
     std::unordered_map<const engine::RenderTexture*, CachedTexture> textures;
     std::vector<SDL_Vertex> scratch;
