@@ -42,7 +42,6 @@ SDL_Texture* SdlBackend::Atlas() {
         SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
     }
     if (atlasVersion != font.AtlasVersion() && SendChangedRows()) {
-        uploaded = font.AtlasPixels();
         atlasVersion = font.AtlasVersion();
     }
     return atlas;
@@ -83,6 +82,13 @@ bool SdlBackend::SendChangedRows() {
         }
     }
     SDL_UnlockTexture(atlas);
+    if (uploaded.size() != coverage.size()) {
+        uploaded = coverage;
+    } else {
+        const std::ptrdiff_t begin = static_cast<std::ptrdiff_t>(first) * size;
+        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(last + 1) * size;
+        std::copy(coverage.begin() + begin, coverage.begin() + end, uploaded.begin() + begin);
+    }
     return true;
 }
 

@@ -44,7 +44,8 @@ private:
     SDL_Texture* TextureFor(const engine::RenderTexture& texture, bool asTarget);
     // The atlas's texture, its texels white with the coverage as alpha, brought up to date.
     SDL_Texture* Atlas();
-    // Sends the rows of the atlas that differ from what the texture holds; false when it could not.
+    // Sends the rows of the atlas that differ from `uploaded`, and keeps them there; false when the
+    // texture could not take them.
     bool SendChangedRows();
 
     SDL_Renderer* renderer;

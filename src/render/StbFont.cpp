@@ -1,12 +1,11 @@
 #include "render/StbFont.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -70,14 +69,9 @@ struct StbFont::Face {
     int capHeight = 0;
 
     explicit Face(const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            throw std::runtime_error("cannot read the font file \"" + path.string() + "\"");
-        }
-        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) {
-            throw std::runtime_error("cannot read the font file \"" + path.string() + "\"");
-        }
+        // Throws engine::FileReadError naming the file.
+        const std::string bytes = engine::ReadWholeFile(path);
+        data.assign(bytes.begin(), bytes.end());
         const bool collection = data.size() >= 16 && std::memcmp(data.data(), "ttcf", 4) == 0;
         const int start =
             data.size() >= 12 && (collection ? TablesInside(data, ReadU32(data, 12)) : TablesInside(data, 0))
