@@ -6,6 +6,7 @@
 #include "engine/FrameRunner.h"
 #include "engine/SettableClock.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "session/GameSession.h"
 #include "session/ScriptRunner.h"
 #include "state/GameData.h"
@@ -144,7 +145,8 @@ void RenderedFrame(benchmark::State& state) {
     bench::Guarded(state, [&] {
         const DataFolder data;
         PlayedSession played(data);
-        render::OffscreenRenderer renderer(Width, Height);
+        render::StbFont font = render::StbFont::InContent(ZOO_CONTENT_DIR);
+        render::OffscreenRenderer renderer(Width, Height, font);
         const engine::Scene& scene = played.Session().Scene().Scene();
         for (auto _ : state) {
             const std::vector<std::uint8_t>& pixels = renderer.Draw(scene);
@@ -210,15 +212,19 @@ void StartUp(benchmark::State& state, bool drawn) {
             auto session = std::make_unique<zoo::GameSession>(Options(data.Path()));
             session->Start();
             session->Runner().RunFrame();
-            std::unique_ptr<render::OffscreenRenderer> renderer;
+            const auto secondsSoFar = [&] {
+                return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            };
             if (drawn) {
-                renderer = std::make_unique<render::OffscreenRenderer>(Width, Height);
-                const std::vector<std::uint8_t>& pixels = renderer->Draw(session->Scene().Scene());
+                // As the program starts: the fonts read, then the renderer and its first picture.
+                render::StbFont font = render::StbFont::InContent(ZOO_CONTENT_DIR);
+                render::OffscreenRenderer renderer(Width, Height, font);
+                const std::vector<std::uint8_t>& pixels = renderer.Draw(session->Scene().Scene());
                 benchmark::DoNotOptimize(pixels.data());
+                state.SetIterationTime(secondsSoFar());
+            } else {
+                state.SetIterationTime(secondsSoFar());
             }
-            state.SetIterationTime(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-            renderer.reset();
             session.reset();
         }
         engine::Clock::SetCurrent(nullptr);

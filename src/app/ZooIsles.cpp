@@ -126,13 +126,22 @@ void RequestStop(int) {
     stopRequested = 1;
 }
 
-void Screenshot(zoo::GameSession& session, const std::filesystem::path& path) {
-    render::OffscreenRenderer renderer(session.Scene().Width(), session.Scene().Height());
+// The faces every picture is drawn with ship in the content folder: one missing is bad content.
+render::StbFont LoadFont(const std::filesystem::path& contentFolder) {
+    try {
+        return render::StbFont::InContent(contentFolder);
+    } catch (const std::runtime_error& e) {
+        throw zoo::ContentError(e.what());
+    }
+}
+
+void Screenshot(zoo::GameSession& session, const std::filesystem::path& path, render::StbFont& font) {
+    render::OffscreenRenderer renderer(session.Scene().Width(), session.Scene().Height(), font);
     renderer.WritePng(session.Scene().Scene(), path);
     engine::Log::Info("Screenshot written to " + path.string());
 }
 
-int PlayHeadless(zoo::GameSession& session, const Options& options) {
+int PlayHeadless(zoo::GameSession& session, const Options& options, render::StbFont& font) {
     if (options.script) {
         std::error_code ec;
         if (std::filesystem::is_directory(*options.script, ec)) {
@@ -144,7 +153,10 @@ int PlayHeadless(zoo::GameSession& session, const Options& options) {
             std::cerr << "zoo-isles: cannot open the script \"" << options.script->string() << "\"\n";
             return 2;
         }
-        zoo::ScriptRunner runner(session, Screenshot);
+        zoo::ScriptRunner runner(session,
+                                 [&font](zoo::GameSession& played, const std::filesystem::path& path) {
+                                     Screenshot(played, path, font);
+                                 });
         try {
             runner.Run(in, options.script->string());
         } catch (const zoo::ScriptError& e) {
@@ -177,22 +189,20 @@ int PlayHeadless(zoo::GameSession& session, const Options& options) {
         }
     }
     if (options.screenshot) {
-        Screenshot(session, *options.screenshot);
+        Screenshot(session, *options.screenshot, font);
     }
     return 0;
 }
 
 // With --measure-layout, the report follows the play, whatever its outcome: a failed script still
-// shows the layout up to its failing line. Measured with the font the page draws, which lays text out
-// as the desktop's does.
-int RunHeadless(zoo::GameSession& session, const Options& options) {
+// shows the layout up to its failing line.
+int RunHeadless(zoo::GameSession& session, const Options& options, render::StbFont& font) {
     if (!options.measureLayout) {
-        return PlayHeadless(session, options);
+        return PlayHeadless(session, options, font);
     }
-    const render::StbFont font(render::SdlBackend::FindFont(false), render::SdlBackend::FindFont(true));
     zoo::LayoutReport report(font, 1);
     session.SetAfterFrame([&] { report.Sample(session.Scene().Scene()); });
-    const int code = PlayHeadless(session, options);
+    const int code = PlayHeadless(session, options, font);
     session.SetAfterFrame(nullptr);
     std::cout << report.Summary() << "\n";
     for (const std::string& miss : report.Misses()) {
@@ -290,15 +300,14 @@ void WriteScreenshot(zoo::GameSession& session, shell::Shell& frameLoop, render:
     }
 }
 
-int RunWindow(zoo::GameSession& session, const Options& options) {
+int RunWindow(zoo::GameSession& session, const Options& options, render::StbFont& font) {
     Window w;
     if (!Open(w, options)) {
         return 1;
     }
     // The sounds are read before the window plays.
     shell::Sound<audio::SdlAudio> sound(session);
-    render::SdlBackend backend(w.renderer, render::SdlBackend::FindFont(false),
-                               render::SdlBackend::FindFont(true));
+    render::SdlBackend backend(w.renderer, font);
     // SDL's software renderer draws into the window's surface; its flat triangles, the frame's main
     // cost, are filled straight into it as for screenshots. The surface changes with the size.
     auto fillDirectly = [&] {
@@ -314,7 +323,7 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
     const double displaySeconds =
         SDL_GetWindowDisplayMode(w.window, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate : 0;
     // What the renderer says it got, not what was asked: the pacer still checks that it holds.
-    shell::Shell frameLoop(session, backend, backend, (w.info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
+    shell::Shell frameLoop(session, backend, font, (w.info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
                            displaySeconds);
     // SDL's mouse is in window points, the picture in pixels.
     auto followTheWindow = [&] {
@@ -425,8 +434,9 @@ int main(int argc, char** argv) {
         // A release build keeps its developer log in player.log; the terminal is the player's.
         session.logToStderr = engine::Application::BuildIsDevelopment();
         session.seed = options.seed;
+        render::StbFont font = LoadFont(session.contentFolder);
         zoo::GameSession game(session);
-        return options.headless ? RunHeadless(game, options) : RunWindow(game, options);
+        return options.headless ? RunHeadless(game, options, font) : RunWindow(game, options, font);
     } catch (const engine::FolderInUse& e) {
         std::cerr << "zoo-isles: the game is already running on this data folder: " << e.what() << "\n";
         if (!options.headless) {

@@ -55,6 +55,15 @@ void FlushWhenWritten(const std::filesystem::path&) {
     RequestFlush();
 }
 
+// The faces ship in the content folder: one missing is damaged content.
+render::StbFont LoadFont(const std::filesystem::path& contentFolder) {
+    try {
+        return render::StbFont::InContent(contentFolder);
+    } catch (const std::runtime_error& e) {
+        throw zoo::ContentError(e.what());
+    }
+}
+
 struct WebGame {
     zoo::GameSession session;
     render::StbFont font;
@@ -77,9 +86,8 @@ struct WebGame {
     // layoutStart: every frame the game steps is sampled, at the page's device scale.
     std::optional<zoo::LayoutReport> layout;
 
-    WebGame(zoo::SessionOptions options, const std::string& fontFolder)
-        : session(std::move(options)),
-          font(fontFolder + "/DejaVuSans.ttf", fontFolder + "/DejaVuSans-Bold.ttf") {}
+    explicit WebGame(zoo::SessionOptions options)
+        : session(std::move(options)), font(LoadFont(session.Options().contentFolder)) {}
 };
 
 WebGame* game = nullptr;
@@ -380,7 +388,7 @@ int main() {
         options.width = size.width;
         options.height = size.height;
         const bool scripted = options.headless;
-        game = new WebGame(std::move(options), "/fonts");
+        game = new WebGame(std::move(options));
         game->scripted = scripted;
         if (!game->scripted) {
             game->session.App().SetAddressOpener(engine::AddressOpener::Handing(

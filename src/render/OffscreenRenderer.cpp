@@ -15,7 +15,8 @@ namespace {
 constexpr long long WholeAbove = 4;
 } // namespace
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) : width(width), height(height) {
+OffscreenRenderer::OffscreenRenderer(int width, int height, StbFont& font)
+    : width(width), height(height), font(font) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("a picture needs a positive size");
     }
@@ -28,9 +29,9 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) : width(width), heig
         SDL_FreeSurface(surface);
         throw std::runtime_error(std::string("cannot start the software renderer: ") + SDL_GetError());
     }
-    backend = std::make_unique<SdlBackend>(renderer, SdlBackend::FindFont(false), SdlBackend::FindFont(true));
+    backend = std::make_unique<SdlBackend>(renderer, font);
     backend->FillTrianglesInto(*surface);
-    frames = std::make_unique<FrameRenderer>(*backend);
+    frames = std::make_unique<FrameRenderer>(font);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -71,7 +72,7 @@ bool OffscreenRenderer::DrawChanges() {
     }
     const PixelBox screen{0, 0, width, height};
     std::vector<PixelBox> rectangles = changes.Rectangles(screen);
-    KeepWhole(plan.screen, *backend, screen, rectangles);
+    KeepWhole(plan.screen, font, screen, rectangles);
     // Sorting the picture's commands into rectangles costs a pass over all of them: past a share
     // of the screen, drawing it whole is cheaper.
     long long area = 0;
@@ -83,7 +84,7 @@ bool OffscreenRenderer::DrawChanges() {
     }
     changed.textureViews = plan.textureViews;
     changed.screen.Reset();
-    ListWithin(plan.screen, rectangles, *backend, screen, parts, changed.screen);
+    ListWithin(plan.screen, rectangles, font, screen, parts, changed.screen);
     backend->Draw(changed);
     for (const PixelBox& rectangle : rectangles) {
         ReadBack(rectangle);

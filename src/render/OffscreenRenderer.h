@@ -17,11 +17,12 @@ namespace render {
 
 // Draws a scene into a surface in memory with SDL's software renderer: screenshots and tests
 // need no display. The surface keeps the picture drawn before, so a frame redraws only the
-// rectangles where the picture changed.
+// rectangles where the picture changed. Text is laid out and drawn with `font`, which must outlive
+// the renderer.
 class OffscreenRenderer {
 public:
-    // Throws std::runtime_error when SDL or the font cannot be set up.
-    OffscreenRenderer(int width, int height);
+    // Throws std::runtime_error when SDL cannot be set up.
+    OffscreenRenderer(int width, int height, StbFont& font);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
@@ -42,6 +43,7 @@ private:
 
     int width;
     int height;
+    StbFont& font;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlBackend> backend;

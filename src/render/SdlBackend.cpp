@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace render {
@@ -13,78 +14,82 @@ SDL_Color ToSdl(engine::Color c) {
     auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
-
-// Font sizes are snapped so that a smoothly animated size does not fill the cache.
-int SnapSize(float pixelSize) {
-    return std::max(6, static_cast<int>(std::lround(pixelSize)));
-}
 } // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, const std::filesystem::path& fontPath,
-                       const std::filesystem::path& boldFontPath)
-    : renderer(renderer), fontPath(fontPath.string()), boldFontPath(boldFontPath.string()) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
-    }
-    if (!Font(24, false)) {
-        throw std::runtime_error("cannot load the font \"" + this->fontPath + "\": " + TTF_GetError());
-    }
+SdlBackend::SdlBackend(SDL_Renderer* renderer, StbFont& font) : renderer(renderer), font(font) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 SdlBackend::~SdlBackend() {
-    for (auto& [key, text] : texts) {
-        SDL_DestroyTexture(text.texture);
-    }
     for (auto& [key, tex] : textures) {
         SDL_DestroyTexture(tex.texture);
     }
-    for (auto& [key, font] : fonts) {
-        if (font) {
-            TTF_CloseFont(font);
+    if (atlas) {
+        SDL_DestroyTexture(atlas);
+    }
+}
+
+SDL_Texture* SdlBackend::Atlas() {
+    const int size = font.AtlasSize();
+    if (!atlas) {
+        atlas =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size, size);
+        if (!atlas) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+        // A size between whole pixels scales the glyphs; filtered, as the page filters them.
+        SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
+    }
+    if (atlasVersion != font.AtlasVersion() && SendChangedRows()) {
+        atlasVersion = font.AtlasVersion();
+    }
+    return atlas;
+}
+
+// New glyphs land on a shelf or two: only the band of rows that changed is converted and sent.
+bool SdlBackend::SendChangedRows() {
+    const std::vector<std::uint8_t>& coverage = font.AtlasPixels();
+    const int size = font.AtlasSize();
+    const auto changed = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(size);
+        return uploaded.size() != coverage.size() ||
+               std::memcmp(uploaded.data() + at, coverage.data() + at, static_cast<std::size_t>(size)) != 0;
+    };
+    int first = 0;
+    while (first < size && !changed(first)) {
+        ++first;
+    }
+    if (first == size) {
+        return true;
+    }
+    int last = size - 1;
+    while (!changed(last)) {
+        --last;
+    }
+    const SDL_Rect band{0, first, size, last - first + 1};
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(atlas, &band, &texels, &pitch) != 0) {
+        return false;
+    }
+    for (int y = first; y <= last; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(texels) +
+                                              static_cast<std::ptrdiff_t>(y - first) * pitch);
+        const std::uint8_t* from = coverage.data() + static_cast<std::ptrdiff_t>(y) * size;
+        for (int x = 0; x < size; ++x) {
+            row[x] = (Uint32{from[x]} << 24) | 0x00FFFFFFu;
         }
     }
-}
-
-std::filesystem::path SdlBackend::FindFont(bool bold) {
-    const char* regular[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"};
-    const char* heavy[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                           "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-                           "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf"};
-    for (const char* candidate : bold ? heavy : regular) {
-        if (std::filesystem::exists(candidate)) {
-            return candidate;
-        }
+    SDL_UnlockTexture(atlas);
+    if (uploaded.size() != coverage.size()) {
+        uploaded = coverage;
+    } else {
+        const std::ptrdiff_t begin = static_cast<std::ptrdiff_t>(first) * size;
+        const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(last + 1) * size;
+        std::copy(coverage.begin() + begin, coverage.begin() + end, uploaded.begin() + begin);
     }
-    return {};
-}
-
-TTF_Font* SdlBackend::Font(float pixelSize, bool bold) const {
-    const auto key = std::pair(SnapSize(pixelSize), bold && !boldFontPath.empty());
-    auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        TTF_Font* font = TTF_OpenFont(key.second ? boldFontPath.c_str() : fontPath.c_str(), key.first);
-        it = fonts.emplace(key, font).first;
-    }
-    return it->second;
-}
-
-float SdlBackend::Width(std::string_view text, float pixelSize, bool bold) const {
-    TTF_Font* font = Font(pixelSize, bold);
-    int w = 0;
-    int h = 0;
-    if (!font || TTF_SizeUTF8(font, std::string(text).c_str(), &w, &h) != 0) {
-        return static_cast<float>(text.size()) * pixelSize * 0.55f;
-    }
-    return static_cast<float>(w) * pixelSize / static_cast<float>(SnapSize(pixelSize));
-}
-
-float SdlBackend::LineHeight(float pixelSize) const {
-    TTF_Font* font = Font(pixelSize, false);
-    return font ? static_cast<float>(TTF_FontLineSkip(font)) * pixelSize /
-                      static_cast<float>(SnapSize(pixelSize))
-                : pixelSize * 1.2f;
+    return true;
 }
 
 SDL_Texture* SdlBackend::TextureFor(const engine::RenderTexture& texture, bool asTarget) {
@@ -108,7 +113,6 @@ SDL_Texture* SdlBackend::TextureFor(const engine::RenderTexture& texture, bool a
 }
 
 void SdlBackend::Draw(const FramePlan& plan) {
-    ++frame;
     for (const auto& [texture, list] : plan.textureViews) {
         SDL_Texture* target = TextureFor(*texture, true);
         if (target && SDL_SetRenderTarget(renderer, target) == 0) {
@@ -117,7 +121,6 @@ void SdlBackend::Draw(const FramePlan& plan) {
     }
     SDL_SetRenderTarget(renderer, nullptr);
     Execute(plan.screen, true);
-    EvictText();
 }
 
 void SdlBackend::FillTrianglesInto(SDL_Surface& screen) {
@@ -226,49 +229,25 @@ void SdlBackend::DrawText(const DrawCommand& command) {
     if (color.a == 0 || command.text.empty()) {
         return;
     }
-    const int size = SnapSize(command.size);
-    std::string key = command.text;
-    key += '\x1f' + std::to_string(size) + (command.bold ? "b" : "r");
-    CachedText& cached = texts[key];
-    if (!cached.texture) {
-        TTF_Font* font = Font(command.size, command.bold);
-        if (!font) {
-            return;
-        }
-        // Rendered white and tinted per draw, so one texture serves every colour and fade.
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended(font, command.text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!surface) {
-            return;
-        }
-        cached.texture = SDL_CreateTextureFromSurface(renderer, surface);
-        cached.width = surface->w;
-        cached.height = surface->h;
-        SDL_FreeSurface(surface);
-        if (!cached.texture) {
-            return;
-        }
+    glyphs.clear();
+    const std::uint64_t clears = font.AtlasClears();
+    font.Layout(command.text, command.size, command.bold, command.x, command.y, glyphs);
+    if (font.AtlasClears() != clears) {
+        // The atlas started over: the runs queued so far are drawn from the old texels first.
+        SDL_RenderFlush(renderer);
     }
-    cached.lastUsed = frame;
-    SDL_SetTextureColorMod(cached.texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(cached.texture, color.a);
-    const float k = command.size / static_cast<float>(size);
-    const SDL_FRect dest{command.x, command.y, static_cast<float>(cached.width) * k,
-                         static_cast<float>(cached.height) * k};
-    SDL_RenderCopyF(renderer, cached.texture, nullptr, &dest);
-}
-
-void SdlBackend::EvictText() {
-    if (frame % 120 != 0) {
+    SDL_Texture* texture = Atlas();
+    if (!texture) {
         return;
     }
-    for (auto it = texts.begin(); it != texts.end();) {
-        if (frame - it->second.lastUsed > 240) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
+    // White texels tinted per run, so that one atlas serves every colour and fade.
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    for (const GlyphQuad& q : glyphs) {
+        const SDL_Rect from{static_cast<int>(q.u0), static_cast<int>(q.v0), static_cast<int>(q.u1 - q.u0),
+                            static_cast<int>(q.v1 - q.v0)};
+        const SDL_FRect to{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0};
+        SDL_RenderCopyF(renderer, texture, &from, &to);
     }
 }
 

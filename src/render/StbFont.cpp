@@ -1,12 +1,11 @@
 #include "render/StbFont.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,7 +22,8 @@ constexpr char32_t Replacement = 0xFFFD;
 // Empty texels around every glyph, so that filtering at a quad's edge never picks up a neighbour.
 constexpr int Gap = 1;
 
-// As the desktop snaps sizes; the cap only keeps absurd sizes (and NaN) from overflowing.
+// Sizes are snapped so that a smoothly animated size does not fill the atlas; the cap only keeps
+// absurd sizes (and NaN) from overflowing.
 int SnapSize(float pixelSize) {
     if (!(pixelSize < 4096.0f)) {
         pixelSize = 4096.0f;
@@ -69,14 +69,9 @@ struct StbFont::Face {
     int capHeight = 0;
 
     explicit Face(const std::filesystem::path& path) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            throw std::runtime_error("cannot read the font file \"" + path.string() + "\"");
-        }
-        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) {
-            throw std::runtime_error("cannot read the font file \"" + path.string() + "\"");
-        }
+        // Throws engine::FileReadError naming the file.
+        const std::string bytes = engine::ReadWholeFile(path);
+        data.assign(bytes.begin(), bytes.end());
         const bool collection = data.size() >= 16 && std::memcmp(data.data(), "ttcf", 4) == 0;
         const int start =
             data.size() >= 12 && (collection ? TablesInside(data, ReadU32(data, 12)) : TablesInside(data, 0))
@@ -102,8 +97,8 @@ struct StbFont::Face {
         return stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1) != 0 ? y1 : ascender;
     }
 
-    // A vertical metric at a size in whole pixels, rounded up from the 26.6 fixed-point value the
-    // desktop's font library rounds it to, so that line heights agree to the pixel.
+    // A vertical metric at a size in whole pixels, rounded up from its 26.6 fixed-point value as a
+    // hinting rasteriser rounds it: the line heights the layouts were made with.
     int Pixels(int units, int size) const {
         const double fixed = std::round(static_cast<double>(units) * size * 64.0 / unitsPerEm);
         return static_cast<int>(std::ceil(fixed / 64.0));
@@ -149,6 +144,11 @@ StbFont::StbFont(const std::filesystem::path& regular, const std::filesystem::pa
 
 StbFont::~StbFont() = default;
 
+StbFont StbFont::InContent(const std::filesystem::path& contentFolder) {
+    return StbFont(contentFolder / "fonts" / "DejaVuSans.ttf",
+                   contentFolder / "fonts" / "DejaVuSans-Bold.ttf");
+}
+
 const StbFont::Face& StbFont::FaceFor(bool bold) const {
     return bold && boldFace ? *boldFace : *regularFace;
 }
@@ -192,6 +192,8 @@ float StbFont::Layout(std::string_view text, float pixelSize, bool bold, float x
                       std::vector<GlyphQuad>& out) {
     const int size = SnapSize(pixelSize);
     const float scale = pixelSize / static_cast<float>(size);
+    x = std::round(x);
+    y = std::round(y);
     const std::size_t start = out.size();
     float advance = 0;
     if (!LayoutOnce(text, size, scale, bold, x, y, out, true, advance)) {

@@ -18,15 +18,17 @@ struct GlyphQuad {
     float u0, v0, u1, v1;
 };
 
-// The game's two font faces read and rasterised without SDL, for back ends that draw text from one
-// coverage atlas (the browser). Its sizes, widths and line heights are the desktop's: a pixel size is
-// the em size, snapped to a whole pixel, advances are whole pixels at the snapped size, no kerning,
-// and the baseline lies at the font's ascent below the top of a run.
+// The game's two font faces, read and rasterised into one coverage atlas that every back end draws
+// its text from, so that the window and the page show the same glyphs. A pixel size is the em size,
+// snapped to a whole pixel; advances are whole pixels at the snapped size, with no kerning; the
+// baseline lies at the font's ascent below the top of a run.
 class StbFont final : public TextMeasurer {
 public:
     // Reads the two font files; an empty bold path draws bold with the regular face. Throws
     // std::runtime_error naming the file when it cannot be read or is not a font.
     StbFont(const std::filesystem::path& regular, const std::filesystem::path& bold);
+    // The faces the game ships in its content folder: fonts/DejaVuSans.ttf and its bold.
+    static StbFont InContent(const std::filesystem::path& contentFolder);
     ~StbFont() override;
     StbFont(const StbFont&) = delete;
     StbFont& operator=(const StbFont&) = delete;
@@ -44,6 +46,8 @@ public:
 
     // Appends the quads of a run drawn with its top-left at (x, y), rasterising into the atlas any
     // glyph not there yet, and returns the run's advance (its Width). Invalid UTF-8 draws as U+FFFD.
+    // The run starts on the nearest whole pixel, so that at a whole size every glyph covers whole
+    // pixels and a back end that samples the nearest texel draws what one that filters draws.
     // When the atlas fills up it starts over, which keeps this run whole but leaves the quads of
     // earlier runs pointing at texels that are gone: a back end that batches runs draws those with the
     // old atlas first when AtlasClears() has changed.

@@ -13,6 +13,7 @@
 #include "engine/TimeSpan.h"
 #include "engine/Transform.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/IslandData.h"
@@ -137,7 +138,8 @@ TEST(IslandView, TheNoBoxesPictureIsLargeEnoughToRead) {
     }
     ASSERT_NE(picture, nullptr);
     const engine::Rect area = engine::RectTransform::PlacementOf(picture->GetGameObject())->ScreenRect;
-    render::OffscreenRenderer renderer(1280, 720);
+    render::StbFont font = render::StbFont::InContent(driver.Session().Options().contentFolder);
+    render::OffscreenRenderer renderer(1280, 720, font);
     const std::vector<std::uint8_t>& pixels = renderer.Draw(scene);
     // The rows of the picture's area with anything on them but the white card.
     int top = 720, bottom = -1;

@@ -80,7 +80,20 @@ add_test(NAME e2e.Program.RefusesBadContentBeforeTheFirstFrame
         "-DERROR_OUTPUT=zoo-isles: bad scene content: content/offers\\.json: offers\\[1\\]\\.linkFormat: only http:// and https:// addresses are opened"
         -P "${zoo_e2e_run}")
 
+# The fonts ship with the content: one missing stops the start with a message naming it.
+add_test(NAME e2e.Program.RefusesAMissingFontBeforeTheFirstFrame
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir|${CMAKE_CURRENT_BINARY_DIR}/e2e-program/no-font/data|--script|${CMAKE_CURRENT_LIST_DIR}/onboarding.script"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/no-font"
+        "-DCONTENT=${PROJECT_SOURCE_DIR}/content"
+        -DCONTENT_REMOVE=fonts/DejaVuSans-Bold.ttf
+        -DEXIT_CODE=3
+        "-DERROR_OUTPUT=zoo-isles: bad scene content: .*content/fonts/DejaVuSans-Bold\\.ttf"
+        -P "${zoo_e2e_run}")
+
 set_tests_properties(e2e.Program.PlaysTheOnboardingScript e2e.Program.NamesTheExpectationThatFailed
     e2e.Program.RejectsAnUnknownFlag e2e.Program.StopsAtABadNumberInTheScript
     e2e.Program.StopsAtAQueryBeforeTheFirstFrame e2e.Program.RefusesAFolderAsTheScript
-    e2e.Program.RefusesBadContentBeforeTheFirstFrame PROPERTIES TIMEOUT 120)
+    e2e.Program.RefusesBadContentBeforeTheFirstFrame e2e.Program.RefusesAMissingFontBeforeTheFirstFrame
+    PROPERTIES TIMEOUT 120)

@@ -1,7 +1,8 @@
 # Runs PROGRAM with ARGUMENTS (separated by "|") and checks its exit code against EXIT_CODE and, when
 # given, its error output against the regular expression ERROR_OUTPUT. FRESH_FOLDER is emptied first,
 # so every run starts without a save. CONTENT, when given, is copied into FRESH_FOLDER/content with
-# the first CONTENT_FROM of CONTENT_FILE replaced by CONTENT_TO, and the program plays from that copy.
+# the first CONTENT_FROM of CONTENT_FILE replaced by CONTENT_TO, or without CONTENT_REMOVE, and the
+# program plays from that copy.
 if(FRESH_FOLDER)
     file(REMOVE_RECURSE "${FRESH_FOLDER}")
     file(MAKE_DIRECTORY "${FRESH_FOLDER}")
@@ -9,6 +10,11 @@ endif()
 set(launcher "")
 if(CONTENT)
     file(COPY "${CONTENT}/" DESTINATION "${FRESH_FOLDER}/content")
+endif()
+if(CONTENT_REMOVE)
+    file(REMOVE "${FRESH_FOLDER}/content/${CONTENT_REMOVE}")
+endif()
+if(CONTENT_FILE)
     file(READ "${FRESH_FOLDER}/content/${CONTENT_FILE}" text)
     string(FIND "${text}" "${CONTENT_FROM}" at)
     if(at EQUAL -1)
@@ -19,6 +25,8 @@ if(CONTENT)
     math(EXPR rest "${at} + ${length}")
     string(SUBSTRING "${text}" ${rest} -1 after)
     file(WRITE "${FRESH_FOLDER}/content/${CONTENT_FILE}" "${before}${CONTENT_TO}${after}")
+endif()
+if(CONTENT)
     set(launcher "${CMAKE_COMMAND}" -E env "ZOO_CONTENT_DIR=${FRESH_FOLDER}/content")
 endif()
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")

@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "scene/GameScene.h"
 #include "session/GameSession.h"
 
@@ -15,7 +16,8 @@ namespace zoo::test {
 inline void KeepScreenshot(GameSession& session, const std::string& name) {
     const std::filesystem::path folder = std::filesystem::path(ZOO_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
-    render::OffscreenRenderer(session.Options().width, session.Options().height)
+    render::StbFont font = render::StbFont::InContent(session.Options().contentFolder);
+    render::OffscreenRenderer(session.Options().width, session.Options().height, font)
         .WritePng(session.Scene().Scene(), folder / (name + ".png"));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "support/TestScene.h"
 
 #include <filesystem>
@@ -76,7 +77,8 @@ public:
         const engine::Scene& scene = Scene();
         const std::filesystem::path folder = std::filesystem::path(ZOO_BINARY_DIR) / "screenshots";
         std::filesystem::create_directories(folder);
-        render::OffscreenRenderer(size.width, size.height)
+        render::StbFont font = render::StbFont::InContent(driver.Session().Options().contentFolder);
+        render::OffscreenRenderer(size.width, size.height, font)
             .WritePng(scene,
                       folder / (Name(size) + "-" + std::filesystem::path(script).stem().string() + ".png"));
 

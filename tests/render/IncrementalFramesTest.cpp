@@ -7,6 +7,7 @@
 #include "render/ChangedAreas.h"
 #include "render/FrameRenderer.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "session/GameSession.h"
 #include "session/ScriptRunner.h"
 #include "support/TestScene.h"
@@ -46,7 +47,8 @@ TEST(IncrementalFrames, EveryFrameOfPlayMatchesOneDrawnFromNothing) {
     zoo::ScriptRunner script(driver.Session(), nullptr);
     render::ApproximateTextMeasurer measurer;
     render::FrameRenderer kept(measurer);
-    render::OffscreenRenderer keptPicture(Width, Height);
+    render::StbFont font = render::StbFont::InContent(driver.Session().Options().contentFolder);
+    render::OffscreenRenderer keptPicture(Width, Height, font);
     script.RunLine("seed 1");
     script.RunLine("clock 2026-12-20T10:00:00Z");
     script.RunLine("frames 1");
@@ -72,7 +74,7 @@ TEST(IncrementalFrames, EveryFrameOfPlayMatchesOneDrawnFromNothing) {
             if (frame % 2 == 0) {
                 const std::vector<std::uint8_t>& picture = keptPicture.Draw(scene);
                 if (frame % 16 == 0) {
-                    render::OffscreenRenderer fresh(Width, Height);
+                    render::OffscreenRenderer fresh(Width, Height, font);
                     const std::string difference = Difference(picture, fresh.Draw(scene));
                     ASSERT_EQ(difference, "") << "at frame " << frame << " after " << line;
                 }

@@ -4,6 +4,7 @@
 
 #include "engine/AtomicFile.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "support/TempFolder.h"
 #include "support/TestScene.h"
 
@@ -141,7 +142,8 @@ TEST(Screenshot, IsNamedByTheLocalTimeAndKeepsEarlierShots) {
 TEST(Screenshot, IsACompressedPngOfThePictureOnScreen) {
     zoo::test::TestScene driver(zoo::test::ForScripts());
     ASSERT_TRUE(driver.Play("onboarding.script"));
-    render::OffscreenRenderer renderer(1280, 720);
+    render::StbFont font = render::StbFont::InContent(driver.Session().Options().contentFolder);
+    render::OffscreenRenderer renderer(1280, 720, font);
     const auto path = driver.DataFolder() / "screenshot.png";
     renderer.WritePng(driver.Session().Scene().Scene(), path);
     const std::vector<std::uint8_t> onScreen = renderer.Draw(driver.Session().Scene().Scene());

@@ -1,14 +1,11 @@
-// The browser's font against the desktop's: the same widths and line heights, cap height and
-// descender where the glyphs reach, quads that draw what was measured, an atlas that holds the ink the quads
+// The game's font: the widths and line heights the layouts were made with, cap height and descender
+// where the glyphs reach, quads that draw what was measured, an atlas that holds the ink the quads
 // point at and survives filling up, and clear errors for fonts it cannot use.
 
 #include "render/StbFont.h"
 
-#include "render/SdlBackend.h"
 #include "support/TempFolder.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -24,12 +21,11 @@ namespace {
 using render::GlyphQuad;
 using render::StbFont;
 
+const std::filesystem::path Content = std::filesystem::path(ZOO_SOURCE_DIR) / "content";
+
 class StbFontTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(regular.empty() || bold.empty()) << "the DejaVu Sans fonts are not installed";
-        font = std::make_unique<StbFont>(regular, bold);
-    }
+    void SetUp() override { font = std::make_unique<StbFont>(regular, bold); }
 
     // The ink of the atlas inside a rectangle of texels.
     long Ink(int u0, int v0, int u1, int v1) const {
@@ -56,39 +52,44 @@ protected:
         EXPECT_EQ(under, Ink(0, 0, n, n)) << what << ": ink in the atlas where no quad points";
     }
 
-    std::filesystem::path regular = render::SdlBackend::FindFont(false);
-    std::filesystem::path bold = render::SdlBackend::FindFont(true);
+    std::filesystem::path regular = Content / "fonts" / "DejaVuSans.ttf";
+    std::filesystem::path bold = Content / "fonts" / "DejaVuSans-Bold.ttf";
     std::unique_ptr<StbFont> font;
 };
 
-TEST_F(StbFontTest, MeasuresAsTheDesktopDoes) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(surface, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    {
-        render::SdlBackend desktop(renderer, regular, bold);
-        const char* texts[] = {"Hello, world", "Tokens: 1,250", "AVAWAY To", "Zoo Isles",
-                               "Fütterung für 3 Tiere"};
-        for (float size : {10.0f, 14.0f, 17.6f, 24.0f, 32.0f, 48.0f}) {
-            TTF_Font* ttf = TTF_OpenFont(regular.string().c_str(), static_cast<int>(std::lround(size)));
-            ASSERT_NE(ttf, nullptr) << TTF_GetError();
-            const float k = size / std::round(size);
-            EXPECT_NEAR(font->LineHeight(size), desktop.LineHeight(size), 1.0f) << "size " << size;
-            EXPECT_NEAR(font->RunHeight(size), static_cast<float>(TTF_FontHeight(ttf)) * k, 1.0f)
-                << "size " << size;
-            TTF_CloseFont(ttf);
-            for (const char* text : texts) {
-                for (bool heavy : {false, true}) {
-                    const float expected = desktop.Width(text, size, heavy);
-                    EXPECT_NEAR(font->Width(text, size, heavy), expected, expected * 0.03f)
-                        << "\"" << text << "\" at " << size << (heavy ? " bold" : "");
-                }
-            }
+// Hinted measures of the game's faces, which every layout and the layout report's figures were made
+// with: a drift here moves and wraps labels.
+TEST_F(StbFontTest, MeasuresAsTheLayoutsWereMadeWith) {
+    struct Line {
+        float size;
+        float lineHeight;
+    };
+    for (const Line& line : {Line{10, 12}, Line{14, 17}, Line{24, 28}, Line{48, 56}}) {
+        EXPECT_NEAR(font->LineHeight(line.size), line.lineHeight, 1.0f) << "size " << line.size;
+        EXPECT_NEAR(font->RunHeight(line.size), line.lineHeight, 1.0f) << "size " << line.size;
+    }
+    EXPECT_NEAR(font->LineHeight(17.6f), 21.0f * 17.6f / 18.0f, 1.0f) << "a size between whole pixels";
+    struct Run {
+        const char* text;
+        float size;
+        float regular;
+        float bold;
+    };
+    const Run runs[] = {
+        {"Hello, world", 10, 59, 66},
+        {"Tokens: 1,250", 14, 101, 113},
+        {"AVAWAY To", 24, 141, 159},
+        {"Zoo Isles", 48, 213, 243},
+        {"Fütterung für 3 Tiere", 32, 333, 383},
+        {"Zoo Isles", 17.6f, 79 * 17.6f / 18, 90 * 17.6f / 18},
+    };
+    for (const Run& run : runs) {
+        for (bool heavy : {false, true}) {
+            const float expected = heavy ? run.bold : run.regular;
+            EXPECT_NEAR(font->Width(run.text, run.size, heavy), expected, expected * 0.03f)
+                << "\"" << run.text << "\" at " << run.size << (heavy ? " bold" : "");
         }
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
 }
 
 // The heights the layout report measures text by are where the glyphs' pictures reach: "H" up to the
@@ -229,6 +230,13 @@ TEST_F(StbFontTest, AFileThatIsNoFontIsNamed) {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.named.string()), std::string::npos) << e.what();
         }
+    }
+    // A content folder without its fonts names the face it lacks.
+    try {
+        StbFont::InContent(folder.path);
+        ADD_FAILURE() << "a content folder without fonts was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("fonts/DejaVuSans.ttf"), std::string::npos) << e.what();
     }
 }
 

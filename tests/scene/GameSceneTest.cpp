@@ -2,6 +2,7 @@
 #include "engine/Json.h"
 #include "engine/LogCapture.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "scene/ContentError.h"
 #include "session/GameSession.h"
 #include "session/ScriptRunner.h"
@@ -320,7 +321,8 @@ TEST(GameScene, ANewGameStartsWithTheGuideAndItsPictureHasTheGameOnIt) {
     runner.Run(script, "start");
     EXPECT_NE(session.Query("dialogue", {}), "");
 
-    render::OffscreenRenderer renderer(1280, 720);
+    render::StbFont font = render::StbFont::InContent(SourceContent);
+    render::OffscreenRenderer renderer(1280, 720, font);
     const auto pixels = renderer.Draw(session.Scene().Scene());
     auto at = [&](int x, int yFromTop) {
         const std::size_t i = (static_cast<std::size_t>(yFromTop) * 1280 + static_cast<std::size_t>(x)) * 4;

@@ -6,7 +6,6 @@
 
 #include "engine/Json.h"
 #include "popups/NoBoxesPopUpHandler.h"
-#include "render/SdlBackend.h"
 #include "render/StbFont.h"
 #include "support/TestScene.h"
 
@@ -66,8 +65,7 @@ class Reported {
 public:
     explicit Reported(const std::function<void(std::map<std::string, engine::Json>&)>& edit = {},
                       TestSceneOptions options = {}, float deviceScale = 1)
-        : font(render::SdlBackend::FindFont(false), render::SdlBackend::FindFont(true)),
-          report(font, deviceScale) {
+        : font(render::StbFont::InContent(zoo::test::ContentFolder())), report(font, deviceScale) {
         options.EditContent = edit;
         scene = std::make_unique<TestScene>(options);
         scene->Session().SetAfterFrame([this] { report.Sample(scene->GetScene()); });

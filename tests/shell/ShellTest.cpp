@@ -10,6 +10,7 @@
 #include "platform/DeveloperConsole.h"
 #include "render/OffscreenRenderer.h"
 #include "render/SdlBackend.h"
+#include "render/StbFont.h"
 #include "scene/ContentError.h"
 #include "session/GameSession.h"
 #include "shell/Sound.h"
@@ -36,14 +37,14 @@ constexpr int Height = 720;
 struct SoftwareScreen {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    render::StbFont font = render::StbFont::InContent(std::filesystem::path(ZOO_SOURCE_DIR) / "content");
     std::unique_ptr<render::SdlBackend> backend;
 
     SoftwareScreen() {
         if (!renderer) {
             throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
         }
-        backend = std::make_unique<render::SdlBackend>(renderer, render::SdlBackend::FindFont(false),
-                                                       render::SdlBackend::FindFont(true));
+        backend = std::make_unique<render::SdlBackend>(renderer, font);
         backend->FillTrianglesInto(*surface);
     }
     ~SoftwareScreen() {
@@ -60,7 +61,7 @@ struct SoftwareScreen {
 struct ShellOnOpenedBox {
     TestScene driver{zoo::test::ForScripts()};
     SoftwareScreen screen;
-    shell::Shell frameLoop{driver.Session(), *screen.backend, *screen.backend, false, 0};
+    shell::Shell frameLoop{driver.Session(), *screen.backend, screen.font, false, 0};
 
     explicit ShellOnOpenedBox(float pixelsPerPoint = 1) {
         frameLoop.SetStepsGame(false);
@@ -128,7 +129,7 @@ TEST(Shell, DrawsTheFirstFrameAsTheScreenshotsDoAndAStillOneOnce) {
     ASSERT_TRUE(s.frameLoop.RunFrame().drew);
     int width = 0, height = 0;
     const auto drawn = s.screen.backend->ReadPixels(width, height);
-    render::OffscreenRenderer screenshot(Width, Height);
+    render::OffscreenRenderer screenshot(Width, Height, s.screen.font);
     EXPECT_TRUE(drawn == screenshot.Draw(s.Session().Scene().Scene()));
     // Nothing stepped: the same picture is not drawn again.
     EXPECT_FALSE(s.frameLoop.RunFrame().drew);

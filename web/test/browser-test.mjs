@@ -236,11 +236,12 @@ async function screenshot(page, viewport, file) {
   }
 }
 
-// The page's picture against the desktop program's, 16x16 pixels at a time: the two rasterise edges
-// and text a little differently, which spreads thin, while a fault (a picture upside down, text in
+// The page's picture against the desktop program's, 16x16 pixels at a time: the two draw text from
+// one glyph atlas (its tiles differ by under 1 of 255) and rasterise the edges of shapes a little
+// differently (up to 25 of 255 in the frame played), while a fault (a picture upside down, text in
 // the wrong place, a wrong colour or blend) darkens whole tiles.
 const TilePixels = 16;
-const TileLimit = 64;
+const TileLimit = 28;
 function compareInPage(page, pngA, pngB) {
   return page.evaluate(
     async (a, b, tile) => {
