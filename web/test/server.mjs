@@ -18,7 +18,7 @@ export function startServer(root, extraArguments = []) {
       const address = output.match(/ at (http:\/\/127\.0\.0\.1:\d+\/)/);
       if (address) {
         const stop = () => new Promise((done) => {
-          if (child.exitCode !== null) return done();
+          if (child.exitCode !== null || child.signalCode !== null) return done();
           child.once("exit", done);
           child.kill();
         });
