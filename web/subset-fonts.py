@@ -5,12 +5,14 @@ of every text in the content has its glyph in each cut font (a missing one would
     subset-fonts.py --content DIR --sources DIR --out DIR FONT...
 
 The characters kept: printable ASCII (what the game formats at run time: numbers, times, signs,
-names), every character of the content's texts, and every non-ASCII character in the game's sources.
+names), every character of the content's texts, and every non-ASCII character in the game's sources,
+written out or as a \\u escape.
 Exits 1 naming the file, the field and the character when a text has no glyph."""
 
 import argparse
 import json
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -43,11 +45,17 @@ def content_texts(folder):
             yield file.name, where, text
 
 
+# A character a C++ string spells as an escape (the mute button's "\u266a").
+ESCAPED = re.compile(r"\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})")
+
+
 def source_characters(folder):
     found = set()
     for file in folder.rglob("*"):
         if file.suffix in SOURCE_SUFFIXES:
-            found.update(c for c in file.read_text(encoding="utf-8") if ord(c) > 0x7E)
+            text = file.read_text(encoding="utf-8")
+            found.update(c for c in text if ord(c) > 0x7E)
+            found.update(chr(int(short or long, 16)) for short, long in ESCAPED.findall(text))
     return found
 
 
