@@ -13,17 +13,19 @@ const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), ".
 const script = path.join(repository, "web/subset-fonts.py");
 const fonts = ["DejaVuSans.ttf", "DejaVuSans-Bold.ttf"].map((name) => path.join("/usr/share/fonts/truetype/dejavu", name));
 // The script imports fontTools, so it runs in the Python that pyftsubset runs in, as the build runs it.
-const python = fs.readFileSync(execFileSync("sh", ["-c", "command -v pyftsubset"], { encoding: "utf8" }).trim(), "utf8")
-  .split("\n")[0].replace(/^#!\s*/, "").split(" ")[0];
+const [python, ...pythonArguments] = fs
+  .readFileSync(execFileSync("sh", ["-c", "command -v pyftsubset"], { encoding: "utf8" }).trim(), "utf8")
+  .split("\n")[0].replace(/^#!\s*/, "").trim().split(/\s+/);
 
 function cut(content, sources, out) {
-  return spawnSync(python, [script, "--content", content, "--sources", sources, "--out", out, ...fonts], { encoding: "utf8" });
+  const args = [...pythonArguments, script, "--content", content, "--sources", sources, "--out", out, ...fonts];
+  return spawnSync(python, args, { encoding: "utf8" });
 }
 
 // The characters a cut font maps, read by fontTools.
 function mapped(font) {
   const code = "import sys; from fontTools.ttLib import TTFont; print(' '.join(map(str, TTFont(sys.argv[1]).getBestCmap())))";
-  return new Set(execFileSync(python, ["-c", code, font], { encoding: "utf8" }).trim().split(" ").map(Number));
+  return new Set(execFileSync(python, [...pythonArguments, "-c", code, font], { encoding: "utf8" }).trim().split(" ").map(Number));
 }
 
 describe("web/subset-fonts.py", () => {
