@@ -1,10 +1,12 @@
 #!/usr/bin/env node
-// Serves the browser build's page folder to this machine only:
-//   node web/serve.mjs [--port N] [--root DIR]
-// Port 0 takes any free port; the address is printed either way. Node's standard library only, so a
+// Serves the browser build's page folder, to this machine only unless --host says otherwise:
+//   node web/serve.mjs [--port N] [--root DIR] [--host ADDR]
+// Port 0 takes any free port; the addresses to open are printed either way (--host 0.0.0.0 lists this
+// machine's network addresses, for a phone on the same network). Node's standard library only, so a
 // player needs nothing but Node to run the page.
 import { promises as fs } from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
@@ -19,6 +21,7 @@ const types = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".json": "application/json; charset=utf-8",
+  ".webmanifest": "application/manifest+json; charset=utf-8",
   ".css": "text/css; charset=utf-8",
   ".svg": "image/svg+xml",
   ".png": "image/png",
@@ -29,6 +32,9 @@ const types = {
 };
 // Pictures are compressed already; gzip would only cost time.
 const stored = new Set([".png", ".jpg", ".ico"]);
+// A name with its content's hash (zoo-isles.3f2a9c1d4e.wasm) never changes its bytes: cached for a year.
+const hashedName = /\.[0-9a-f]{8,}\.[a-z0-9]+$/;
+const forever = "public, max-age=31536000, immutable";
 
 function fail(message) {
   console.error(`serve: ${message}`);
@@ -36,7 +42,7 @@ function fail(message) {
 }
 
 function parseArguments(argv) {
-  const options = { port: 8080, root: path.join(repository, "build/web/page") };
+  const options = { port: 8080, root: path.join(repository, "build/web/page"), host: "127.0.0.1" };
   for (let i = 0; i < argv.length; i++) {
     const value = argv[i + 1];
     if (argv[i] === "--port") {
@@ -44,11 +50,14 @@ function parseArguments(argv) {
         fail(`--port wants a number from 0 to 65535, not "${value ?? ""}"`);
       }
       options.port = Number(value);
+    } else if (argv[i] === "--host") {
+      if (!value || value.startsWith("-")) fail("--host wants an address to listen on, such as 0.0.0.0");
+      options.host = value;
     } else if (argv[i] === "--root") {
       if (!value) fail("--root wants a folder");
       options.root = path.resolve(value);
     } else {
-      fail(`unknown argument "${argv[i]}" (usage: node web/serve.mjs [--port N] [--root DIR])`);
+      fail(`unknown argument "${argv[i]}" (usage: node web/serve.mjs [--port N] [--root DIR] [--host ADDR])`);
     }
     i++;
   }
@@ -76,12 +85,27 @@ async function resolveFile(root, urlPath) {
   }
 }
 
-function acceptsGzip(header = "") {
+function accepts(header = "", encoding) {
   return header.split(",").some((part) => {
     const [name, ...params] = part.trim().split(";");
     const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
-    return name.trim().toLowerCase() === "gzip" && !(q && Number(q.slice(2)) === 0);
+    return name.trim().toLowerCase() === encoding && !(q && Number(q.slice(2)) === 0);
   });
+}
+
+// The compressed twin the build wrote beside the file (file.br, file.gz) that the browser accepts,
+// brotli first, or null.
+async function precompressed(file, acceptEncoding) {
+  for (const [encoding, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+    if (!accepts(acceptEncoding, encoding)) continue;
+    try {
+      const body = await fs.readFile(file + suffix);
+      return { encoding, body };
+    } catch {
+      // None written for this file: the next encoding, or gzip made here.
+    }
+  }
+  return null;
 }
 
 // Compressed bodies are kept per file version, so a reload does not pay for gzip again.
@@ -112,7 +136,7 @@ async function handle(root, request, response) {
   const tag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
   const headers = {
     "Content-Type": types[extension] ?? "application/octet-stream",
-    "Cache-Control": "no-cache",
+    "Cache-Control": hashedName.test(path.basename(file)) ? forever : "no-cache",
     ETag: tag,
     Vary: "Accept-Encoding",
   };
@@ -120,7 +144,12 @@ async function handle(root, request, response) {
     response.writeHead(304, headers);
     return response.end();
   }
-  if (!stored.has(extension) && acceptsGzip(request.headers["accept-encoding"])) {
+  const twin = stored.has(extension) ? null : await precompressed(file, request.headers["accept-encoding"]);
+  if (twin) {
+    response.writeHead(200, { ...headers, "Content-Encoding": twin.encoding, "Content-Length": twin.body.length });
+    return response.end(request.method === "HEAD" ? undefined : twin.body);
+  }
+  if (!stored.has(extension) && accepts(request.headers["accept-encoding"], "gzip")) {
     const body = await gzipOf(file, stat);
     response.writeHead(200, { ...headers, "Content-Encoding": "gzip", "Content-Length": body.length });
     return response.end(request.method === "HEAD" ? undefined : body);
@@ -164,6 +193,23 @@ const server = http.createServer((request, response) => {
   });
 });
 server.on("error", (error) => fail(error.message));
-server.listen(options.port, "127.0.0.1", () => {
-  console.log(`serving ${root} at http://127.0.0.1:${server.address().port}/`);
+// The addresses a browser opens: the one listened on, or this machine's own ones for an address that
+// stands for all of them.
+function addressesToOpen(host, port) {
+  const all = host === "0.0.0.0" || host === "::";
+  const hosts = all
+    ? Object.values(os.networkInterfaces()).flat()
+        .filter((entry) => entry && (entry.family === "IPv4" || entry.family === 4 || host === "::"))
+        .map((entry) => entry.address)
+    : [host];
+  return hosts.map((address) => `http://${address.includes(":") ? `[${address}]` : address}:${port}/`);
+}
+
+server.listen(options.port, options.host, () => {
+  const [first, ...others] = addressesToOpen(options.host, server.address().port);
+  console.log(`serving ${root} at ${first}`);
+  for (const other of others) console.log(`  also at ${other}`);
+  if (options.host !== "127.0.0.1" && options.host !== "localhost") {
+    console.log("  (a phone opens the game there; its offline play needs HTTPS, which this server does not give)");
+  }
 });

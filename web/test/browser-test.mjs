@@ -6,6 +6,7 @@
 // Exits 1 naming the step on a fault; the speed figures are reported against their goals only.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -13,7 +14,7 @@ import puppeteer from "puppeteer-core";
 import { measureInPage, mergeReports, parseSize } from "./layout.mjs";
 import { call, playLines } from "./hook.mjs";
 import { startServer } from "./server.mjs";
-import { lookBackScripts, playByTouch } from "./touch-play.mjs";
+import { lookBackScripts, playByTouch, playLinesByTouch } from "./touch-play.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const hooks = ["playing", "locate", "query", "measureFrames", "flushed", "layoutStart", "layoutReport"];
@@ -482,6 +483,237 @@ async function playsFromMemoryBesideAMuteIndexedDB(browser, server) {
   });
 }
 
+// The page as a browser installs it: the manifest it links with a name and a theme colour, its icons
+// at the sizes they claim, for any shape and maskable (full-bleed: an opaque corner), and the favicon.
+async function installsAsAnApp(page) {
+  await step("the manifest and its icons: any and maskable at 192 and 512 pixels, a theme colour, a favicon", async () => {
+    const found = await page.evaluate(async () => {
+      const picture = async (address) => {
+        const response = await fetch(address);
+        if (!response.ok) return null;
+        const image = await createImageBitmap(await response.blob());
+        const context = new OffscreenCanvas(image.width, image.height).getContext("2d");
+        context.drawImage(image, 0, 0);
+        return { size: `${image.width}x${image.height}`, cornerAlpha: context.getImageData(0, 0, 1, 1).data[3] };
+      };
+      const href = document.querySelector('link[rel="manifest"]')?.href;
+      if (!href) return null;
+      const response = await fetch(href);
+      const manifest = await response.json();
+      const icons = [];
+      for (const icon of manifest.icons ?? []) {
+        icons.push({ ...icon, purpose: icon.purpose ?? "any", picture: await picture(new URL(icon.src, href)) });
+      }
+      const favicon = document.querySelector('link[rel="icon"]')?.href;
+      return {
+        type: response.headers.get("content-type"),
+        name: manifest.name,
+        theme: manifest.theme_color,
+        pageTheme: document.querySelector('meta[name="theme-color"]')?.content,
+        icons,
+        favicon: favicon ? await picture(favicon) : null,
+      };
+    });
+    if (!found) throw new Error("the page links no manifest");
+    if (!/^application\/manifest\+json/.test(found.type)) throw new Error(`the manifest is served as "${found.type}"`);
+    if (found.name !== "Zoo Isles") throw new Error(`the manifest names the game "${found.name}"`);
+    if (!/^#[0-9a-f]{6}$/i.test(found.theme ?? "") || found.theme !== found.pageTheme) {
+      throw new Error(`the manifest's theme colour is "${found.theme}", the page's "${found.pageTheme}"`);
+    }
+    for (const icon of found.icons) {
+      if (icon.picture?.size !== icon.sizes) throw new Error(`${icon.src} is ${icon.picture?.size ?? "missing"}, the manifest says ${icon.sizes}`);
+      if (icon.purpose === "maskable" && icon.picture.cornerAlpha !== 255) throw new Error(`the maskable ${icon.src} is not full-bleed`);
+    }
+    for (const purpose of ["any", "maskable"]) {
+      for (const size of ["192x192", "512x512"]) {
+        if (!found.icons.some((icon) => icon.purpose.split(" ").includes(purpose) && icon.sizes === size)) {
+          throw new Error(`the manifest has no ${purpose} icon at ${size}`);
+        }
+      }
+    }
+    if (!found.favicon) throw new Error("the page's favicon does not load");
+  });
+}
+
+// A request's raw answer: the body as it came over the wire, undecoded.
+function rawGet(address, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(address, { headers }, (response) => {
+      const chunks = [];
+      response.on("data", (chunk) => chunks.push(chunk));
+      response.on("end", () => resolve({ headers: response.headers, bytes: Buffer.concat(chunks).length }));
+    }).on("error", reject);
+  });
+}
+
+// What the page fetched, asked again as a browser that takes brotli asks: each file compressed as
+// served, the build's hashed files cached for ever and the page revalidated; the whole under 0.8 MB.
+async function servedWithBrotli(server, files) {
+  return step("the download as served with brotli, under 0.8 MB", async () => {
+    let total = 0;
+    const lines = [];
+    for (const file of files) {
+      const answer = await rawGet(new URL(file.name, server.url), { "accept-encoding": "br" });
+      const picture = /\.png$/.test(file.name);
+      if (!picture && answer.headers["content-encoding"] !== "br") throw new Error(`${file.name} is not sent with brotli`);
+      const hashed = /\.[0-9a-f]{10}\.(js|wasm|data)$/.test(file.name);
+      const caching = answer.headers["cache-control"];
+      if (hashed ? !/immutable/.test(caching) : /\.(js|wasm|data)$/.test(file.name) || caching !== "no-cache") {
+        throw new Error(`${file.name} is served with Cache-Control "${caching}"${hashed ? "" : " (or its name has no hash)"}`);
+      }
+      total += answer.bytes;
+      lines.push(`  ${file.name}: ${(answer.bytes / 1e3).toFixed(1)} kB with brotli`);
+    }
+    console.log(lines.join("\n"));
+    console.log(`download with brotli: ${(total / 1e6).toFixed(2)} MB (at most 0.8 MB)`);
+    if (total >= 0.8e6) throw new Error(`the page downloads ${total} bytes with brotli`);
+  });
+}
+
+const phone = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+async function controlledByTheWorker(page) {
+  await withLimit(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 20, "no service worker became ready within 20 s");
+  await poll("the service worker never took the page", 10, async () => {
+    const controlled = await page.evaluate(() => Boolean(navigator.serviceWorker.controller));
+    return { ok: controlled, why: "no controller" };
+  });
+}
+
+// A page opened with ?scripted draws only when its play says so: started once it runs a line.
+async function startScripted(page) {
+  await page.waitForFunction(() => window.zooIsles, { timeout: 20_000 }).catch(() => {
+    throw new Error("the page has no window.zooIsles within 20 s");
+  });
+  await withLimit(playLines(page, "frames 2"), 30, "the scripted page did not start within 30 s");
+}
+
+function cacheNames(page) {
+  return page.evaluate(() => caches.keys());
+}
+
+// A later build as a host would get it: the page and the worker change (the worker's cache is named
+// after the build), the hashed files stay.
+function makeNextBuild(folder) {
+  for (const file of ["index.html", "service-worker.js"]) {
+    for (const twin of [".br", ".gz"]) fs.rmSync(path.join(folder, file + twin), { force: true });
+  }
+  const index = path.join(folder, "index.html");
+  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<head>", '<head>\n<meta name="zoo-build" content="next">'));
+  const worker = path.join(folder, "service-worker.js");
+  const text = fs.readFileSync(worker, "utf8");
+  const name = /"cache":"(zoo-isles-[0-9a-f]+)"/.exec(text)?.[1];
+  if (!name) throw new Error("the built service worker names no cache");
+  fs.writeFileSync(worker, text.replace(name, `${name}0`));
+  return `${name}0`;
+}
+
+// One visit on a phone, a new build taken at the next start, then the server gone: the page starts
+// from the worker's cache and a box is opened and claimed by touch.
+async function playsOfflineAndTakesUpdates(browser, options) {
+  await step("a new build is taken at the next start and replaces the old cache; then, with no network, the page starts and a box is played by touch", async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-offline-page-"));
+    fs.cpSync(options.page, copy, { recursive: true });
+    const server = await startServer(copy);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      page.on("pageerror", (error) => faults.push(`a page error offline: ${error.message}`));
+      await page.setViewport(phone);
+      await page.goto(`${server.url}?scripted`, { waitUntil: "load" });
+      await startScripted(page);
+      await controlledByTheWorker(page);
+      const first = await cacheNames(page);
+      if (first.length !== 1) throw new Error(`after one visit the caches are ${JSON.stringify(first)}`);
+
+      const next = makeNextBuild(copy);
+      await page.reload({ waitUntil: "load" });
+      await startScripted(page);
+      if (!(await page.$('meta[name="zoo-build"]'))) throw new Error("the next start showed the old page");
+      await poll("the new build's worker never replaced the old cache", 20, async () => {
+        const names = await cacheNames(page);
+        return { ok: names.length === 1 && names[0] === next, why: `the caches are ${JSON.stringify(names)}` };
+      });
+
+      await server.stop();
+      await page.reload({ waitUntil: "load" });
+      const reached = await page.evaluate(() => fetch("/not-in-the-cache").then(() => "answered", () => "unreachable"));
+      if (reached !== "unreachable") throw new Error("the server still answers: the reload was not offline");
+      await startScripted(page);
+      if (!(await page.$('meta[name="zoo-build"]'))) throw new Error("offline, the page started from the old build");
+      await playLinesByTouch(page, "the first box", claimTheFirstZebra, phone.deviceScaleFactor);
+    } finally {
+      await context.close();
+      await server.stop();
+      fs.rmSync(copy, { recursive: true, force: true });
+    }
+  });
+}
+
+// A phone on a slow link (1.6 Mbit/s): the bar under "Loading" moves through the download, and the
+// game starts after it.
+async function loadingShowsProgress(browser, server, options) {
+  await step("on a slow link the loading bar moves from empty to full, then the game starts", async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      page.on("pageerror", (error) => faults.push(`a page error on a slow link: ${error.message}`));
+      await page.setViewport(phone);
+      await page.emulateNetworkConditions({ download: 200_000, upload: 100_000, latency: 150 });
+      await page.goto(server.url, { waitUntil: "domcontentloaded" });
+      const seen = new Set();
+      let pictured = false;
+      await poll("the game never started on the slow link", 60, async () => {
+        const state = await page.evaluate(() => ({
+          percent: Number(document.querySelector("#progress")?.getAttribute("aria-valuenow")),
+          shown: !document.querySelector("#progress")?.hidden,
+          notice: document.querySelector("#notice").hidden ? "" : document.querySelector("#notice").textContent,
+          started: Boolean(window.zooIsles && window.Module?.calledRun),
+        }));
+        if (state.shown) seen.add(state.percent);
+        if (!pictured && state.shown && state.percent >= 30 && state.percent <= 70) {
+          pictured = true;
+          await page.screenshot({ path: path.join(options.out, "loading-slow-link.png") });
+        }
+        return { ok: state.started, why: `the notice says "${state.notice}" at ${state.percent}%` };
+      });
+      const between = [...seen].filter((percent) => percent > 0 && percent < 100);
+      if (between.length < 3) throw new Error(`the bar showed only ${JSON.stringify([...seen].sort((a, b) => a - b))} %`);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// WebGL refused on the page's canvases, as a browser without it (or with it turned off) answers.
+async function toldAtOnceWithoutWebGL(browser, server, options) {
+  await step("a browser without WebGL is told so in plain words at once, and fetches neither the program nor the content", async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await context.newPage();
+      await page.setViewport(phone);
+      await page.evaluateOnNewDocument(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+        };
+      });
+      const asked = [];
+      page.on("request", (request) => asked.push(new URL(request.url()).pathname));
+      await page.goto(server.url, { waitUntil: "load" });
+      const said = await page.$eval("#notice", (notice) => (notice.hidden ? "" : notice.textContent));
+      if (!/needs WebGL/.test(said)) throw new Error(`the page says "${said}"`);
+      // Time for a download that should not start.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const large = asked.filter((name) => /\.(js|wasm|data)$/.test(name));
+      if (large.length) throw new Error(`the page fetched ${large.join(", ")}`);
+      await page.screenshot({ path: path.join(options.out, "no-webgl.png") });
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 async function run(options, cleanup) {
   const server = await startServer(options.page);
   cleanup.push(server.stop);
@@ -530,6 +762,8 @@ async function run(options, cleanup) {
     return waitForStart(page);
   });
   const files = await step("reading what the page downloaded", () => downloads(page));
+  await installsAsAnApp(page);
+  await servedWithBrotli(server, files);
   await step("the hook's errors", async () => {
     for (const [name, args] of [["locate", ["no-such-target"]], ["query", ["no-such-query"]]]) {
       const answer = await call(page, name, ...args);
@@ -690,6 +924,9 @@ async function run(options, cleanup) {
   await writesRefusedAreToldAndRetried(browser, server);
   await playsFromMemoryBesideAMuteIndexedDB(browser, server);
   fs.mkdirSync(options.out, { recursive: true });
+  await toldAtOnceWithoutWebGL(browser, server, options);
+  await loadingShowsProgress(browser, server, options);
+  await playsOfflineAndTakesUpdates(browser, options);
   await step("the page draws what the desktop program draws (one scripted frame)", () =>
     drawsWhatTheWindowDraws(browser, server, options),
   );

@@ -14,6 +14,9 @@ import { startServer } from "./server.mjs";
 const serveScript = new URL("../serve.mjs", import.meta.url).pathname;
 const wasm = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
 const data = Buffer.from("zoo ".repeat(5000));
+// A build's file under its content hash, with the compressed twins the build writes beside it.
+const hashedWasm = "zoo-isles.0123abcd89.wasm";
+const program = Buffer.from("isles ".repeat(4000));
 
 // The path is sent as written: no client-side clean-up of "..", as an attacker's request would be.
 function get(url, requestPath, headers = {}, method = "GET") {
@@ -41,6 +44,10 @@ describe("web/serve.mjs", () => {
     fs.writeFileSync(path.join(root, "zoo-isles.wasm"), wasm);
     fs.writeFileSync(path.join(root, "zoo-isles.data"), data);
     fs.writeFileSync(path.join(root, "sub", "zoo-isles.js"), "console.log(1);");
+    fs.writeFileSync(path.join(root, hashedWasm), program);
+    fs.writeFileSync(path.join(root, `${hashedWasm}.br`), zlib.brotliCompressSync(program));
+    fs.writeFileSync(path.join(root, `${hashedWasm}.gz`), zlib.gzipSync(program));
+    fs.writeFileSync(path.join(root, "manifest.webmanifest"), "{}");
     fs.writeFileSync(path.join(folder, "secret.txt"), "secret");
     fs.writeFileSync(path.join(folder, "page-secret", "key.txt"), "secret");
     fs.symlinkSync(path.join(folder, "secret.txt"), path.join(root, "out.txt"));
@@ -112,6 +119,45 @@ describe("web/serve.mjs", () => {
     assert.deepEqual(zlib.gunzipSync(packedWasm.body), wasm);
   });
 
+  test("sends the build's compressed twin the browser accepts, brotli first", async () => {
+    for (const [accepted, encoding, unpack] of [
+      ["gzip, deflate, br", "br", zlib.brotliDecompressSync],
+      ["br;q=0, gzip", "gzip", zlib.gunzipSync],
+      ["identity", undefined, (body) => body],
+    ]) {
+      const response = await get(server.url, `/${hashedWasm}`, { "accept-encoding": accepted });
+      assert.equal(response.status, 200, accepted);
+      assert.equal(response.headers["content-encoding"], encoding, accepted);
+      assert.equal(response.headers["content-type"], "application/wasm", accepted);
+      assert.equal(Number(response.headers["content-length"]), response.body.length, accepted);
+      assert.deepEqual(unpack(response.body), program, accepted);
+      assert.match(response.headers.vary, /Accept-Encoding/, accepted);
+    }
+    const brotli = await get(server.url, `/${hashedWasm}`, { "accept-encoding": "br" });
+    assert.deepEqual(brotli.body, fs.readFileSync(path.join(folder, "page", `${hashedWasm}.br`)), "the twin is sent as it is");
+  });
+
+  test("caches hashed names for a year and revalidates the rest", async () => {
+    const hashed = await get(server.url, `/${hashedWasm}`);
+    assert.equal(hashed.headers["cache-control"], "public, max-age=31536000, immutable");
+    for (const file of ["/", "/zoo-isles.wasm", "/manifest.webmanifest"]) {
+      assert.equal((await get(server.url, file)).headers["cache-control"], "no-cache", file);
+    }
+    const manifest = await get(server.url, "/manifest.webmanifest");
+    assert.equal(manifest.headers["content-type"], "application/manifest+json; charset=utf-8");
+  });
+
+  test("--host 0.0.0.0 answers on this machine and prints where to open the page", async () => {
+    const open = await startServer(path.join(folder, "page"), ["--host", "0.0.0.0"]);
+    try {
+      assert.equal((await get(open.url, "/index.html")).status, 200);
+      const printed = open.output().match(/http:\/\/[^\s]+/g);
+      assert.ok(printed.every((url) => /^http:\/\/[\d.]+:[1-9]\d*\/$/.test(url)), printed.join(" "));
+    } finally {
+      await open.stop();
+    }
+  });
+
   test("answers a revalidation of an unchanged file with 304, and refuses other methods", async () => {
     const first = await get(server.url, "/index.html");
     const again = await get(server.url, "/index.html", { "if-none-match": first.headers.etag });
@@ -165,6 +211,8 @@ describe("web/serve.mjs", () => {
       [["--root", path.join(folder, "none")], /no folder at .*none/],
       [["--root", path.join(folder, "secret.txt")], /no folder at/],
       [["--verbose"], /unknown argument "--verbose"/],
+      [["--host"], /--host wants an address/],
+      [["--host", "no.such.host.invalid"], /no\.such\.host\.invalid/],
     ]) {
       const run = promisify(execFile)(process.execPath, [serveScript, ...args]);
       const error = await run.then(() => assert.fail(`${args} was accepted`), (error) => error);

@@ -5,10 +5,10 @@ import { fileURLToPath } from "node:url";
 
 const serveScript = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../serve.mjs");
 
-// Resolves to { url, stop } once the server prints its address; rejects with its own words if it
-// exits before that.
-export function startServer(root) {
-  const child = spawn(process.execPath, [serveScript, "--port", "0", "--root", root], {
+// Resolves to { url, output, stop } once the server prints its address; rejects with its own words if
+// it exits before that.
+export function startServer(root, extraArguments = []) {
+  const child = spawn(process.execPath, [serveScript, "--port", "0", "--root", root, ...extraArguments], {
     stdio: ["ignore", "pipe", "pipe"],
   });
   let output = "";
@@ -18,11 +18,11 @@ export function startServer(root) {
       const address = output.match(/ at (http:\/\/127\.0\.0\.1:\d+\/)/);
       if (address) {
         const stop = () => new Promise((done) => {
-          if (child.exitCode !== null) return done();
+          if (child.exitCode !== null || child.signalCode !== null) return done();
           child.once("exit", done);
           child.kill();
         });
-        resolve({ url: address[1], stop });
+        resolve({ url: address[1], output: () => output, stop });
       }
     };
     child.stdout.on("data", collect);

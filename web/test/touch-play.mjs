@@ -61,19 +61,24 @@ async function runLine(page, line, scale) {
   return playLines(page, line);
 }
 
-// Plays the scripts on `page` (opened with ?scripted at its device scale `scale`); throws naming the
-// script and line that failed.
+// Plays the lines of a script named `name` on `page` (opened with ?scripted at its device scale
+// `scale`); throws naming the script and line that failed.
+export async function playLinesByTouch(page, name, text, scale) {
+  const lines = text.split("\n");
+  for (let i = 0; i < lines.length; i++) {
+    const line = lines[i].replace(/#.*$/, "").trim();
+    if (!line) continue;
+    try {
+      await runLine(page, line, scale);
+    } catch (error) {
+      throw new Error(`${name}:${i + 1} "${line}": ${error.message}`);
+    }
+  }
+}
+
+// Plays the session scripts of tests/e2e named in `scripts`, one after the other.
 export async function playByTouch(page, scripts, scale) {
   for (const name of scripts) {
-    const lines = fs.readFileSync(path.join(repository, "tests/e2e", name), "utf8").split("\n");
-    for (let i = 0; i < lines.length; i++) {
-      const line = lines[i].replace(/#.*$/, "").trim();
-      if (!line) continue;
-      try {
-        await runLine(page, line, scale);
-      } catch (error) {
-        throw new Error(`${name}:${i + 1} "${line}": ${error.message}`);
-      }
-    }
+    await playLinesByTouch(page, name, fs.readFileSync(path.join(repository, "tests/e2e", name), "utf8"), scale);
   }
 }
