@@ -466,6 +466,31 @@ TEST(SaveCodec, ABrokenStreamIsASaveFormatErrorWrappingTheReadersError) {
     }
 }
 
+// The encoder numbers ids and shares class records as the generic writer does, also for the shapes
+// the fixtures lack: an empty set before a full one (the shared comparer looked up twice in a row),
+// a null set, missing arrays, no enclosures at all.
+TEST(SaveCodec, EncodesAsTheWriterRewritesItsOwnStream) {
+    const auto enclosure = [](AnimalKind kind, std::set<std::int32_t> slots) {
+        sEnclosureData e;
+        e.animalKind = kind;
+        e.maxNumAnimals = 4;
+        e.enclosedAnimals = std::move(slots);
+        return std::pair{kind, e};
+    };
+    sGameData mixed;
+    mixed.enclosures = {enclosure(AnimalKind::Goat, {}), enclosure(AnimalKind::Zebra, {1, 3}),
+                        enclosure(AnimalKind::Lion, {}), enclosure(AnimalKind::Monkey, {0})};
+    mixed.enclosures[1].second.animalLifeExpiration =
+        std::vector<engine::DateTime>(4, engine::DateTime(7, engine::DateTimeKind::Utc));
+    mixed.enclosures[3].second.deadAnimalTrackSent = std::vector<bool>{true, false, false, true};
+    mixed.enclosures[2].second.enclosedAnimalsAbsent = true;
+    for (const sGameData& data : {sGameData(), mixed}) {
+        const auto encoded = EncodeSave(data);
+        EXPECT_EQ(encoded, nrbf::WriteGraph(nrbf::ReadGraph(encoded)));
+        EXPECT_EQ(ToDumpJson(DecodeSave(encoded)), ToDumpJson(data));
+    }
+}
+
 TEST(SaveCodec, WritesCollectionsAsAFreshlyFilledDotNetCollection) {
     sGameData data;
     data.rewardOnTime = engine::DateTime(5, engine::DateTimeKind::Local);
