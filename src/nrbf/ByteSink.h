@@ -16,9 +16,11 @@ public:
 
     void U8(std::uint8_t v) { out.push_back(v); }
     void Little(std::uint64_t v, int n) {
+        std::uint8_t little[8];
         for (int i = 0; i < n; ++i) {
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            little[i] = static_cast<std::uint8_t>(v >> (8 * i));
         }
+        out.insert(out.end(), little, little + n);
     }
     void I32(std::int32_t v) { Little(static_cast<std::uint32_t>(v), 4); }
     // A 7-bit varint byte length, then the bytes.

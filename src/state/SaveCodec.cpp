@@ -767,6 +767,23 @@ void CollectMessages(const std::exception& error, std::vector<std::string>& out)
     }
 }
 
+constexpr std::size_t KeptObjects = 4096;
+constexpr std::size_t KeptValues = 16384;
+
+// The values a graph's objects have room for: a null run may make one array huge.
+std::size_t HeldValues(const Graph& graph) {
+    std::size_t held = 0;
+    for (std::uint32_t i = 0; i < graph.Size(); ++i) {
+        const nrbf::Object& object = graph.Get(ObjectId{i});
+        if (const auto* c = std::get_if<ClassObject>(&object)) {
+            held += c->values.capacity();
+        } else if (const auto* a = std::get_if<nrbf::ArrayObject>(&object)) {
+            held += a->elements.capacity();
+        }
+    }
+    return held;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> EncodeSave(const sGameData& data) {
@@ -774,9 +791,18 @@ std::vector<std::uint8_t> EncodeSave(const sGameData& data) {
 }
 
 sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
-    Graph graph;
+    // One graph read into again and again, so that past the first save its objects' storage is
+    // reused; a graph grown far past a full zoo's is let go rather than kept for the process's life.
+    thread_local Graph graph;
+    struct Trim {
+        ~Trim() {
+            if (graph.Size() > KeptObjects || HeldValues(graph) > KeptValues) {
+                graph = Graph();
+            }
+        }
+    } trim;
     try {
-        graph = nrbf::ReadGraph(bytes, {}, KnownMemberTypes);
+        nrbf::Reader({}, KnownMemberTypes).ReadInto(bytes, graph);
     } catch (const nrbf::FormatError&) {
         std::throw_with_nested(SaveFormatError("the save file is not a readable MS-NRBF stream"));
     }
