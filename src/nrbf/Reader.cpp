@@ -68,6 +68,9 @@ public:
                  const MemberTypeResolver& resolver, Graph& objects)
         : in(bytes), limits(limits), resolver(resolver), objects(objects), denseIds(bytes.size() / 16) {
         seenRecords.reserve(MaxSeenRecords);
+        // A record takes a dozen bytes or more, a reference five: room for a save's at once.
+        filled.reserve(bytes.size() / 16);
+        references.reserve(bytes.size() / 32);
     }
 
     void Run() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -140,8 +141,8 @@ private:
     static std::uint8_t Code(nrbf::RecordType type) { return static_cast<std::uint8_t>(type); }
 
     static std::size_t ExpectedSize(const sGameData& data) {
-        // The class records of the first enclosure, then about a hundred bytes for each further one.
-        return 2048 + 128 * data.enclosures.size();
+        // The class records of the first enclosure, then a few hundred bytes for each further one.
+        return 2048 + 512 * data.enclosures.size();
     }
 
     // --- ids ---------------------------------------------------------------------------------
@@ -812,7 +813,17 @@ sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
 }
 
 void ValidateSnapshot(const sGameData& data) {
-    std::set<std::int32_t> seen;
+    // The game's species numbers are small: a bit each; the others a stream may hold go to the set.
+    std::bitset<64> seenSmall;
+    std::set<std::int32_t> seenOthers;
+    const auto firstTime = [&](std::int32_t number) {
+        if (number < 0 || number >= static_cast<std::int32_t>(seenSmall.size())) {
+            return seenOthers.insert(number).second;
+        }
+        const bool first = !seenSmall.test(static_cast<std::size_t>(number));
+        seenSmall.set(static_cast<std::size_t>(number));
+        return first;
+    };
     const Path root;
     const Path enclosures = root.Member("enclosures");
     for (std::size_t i = 0; i < data.enclosures.size(); ++i) {
@@ -820,7 +831,7 @@ void ValidateSnapshot(const sGameData& data) {
         const Path path = enclosures.Index(i);
         const auto number = static_cast<std::int32_t>(kind);
         // As the .NET dictionary refuses a key added twice.
-        if (!seen.insert(number).second) {
+        if (!firstTime(number)) {
             Fail(path.Member("key"), AnimalKindText(kind) + " has a second entry");
         }
         if (IsAnimalKind(number) && enclosure.animalKind != kind) {
