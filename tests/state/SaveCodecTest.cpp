@@ -282,6 +282,12 @@ std::vector<Edit> Edits() {
              AddEntry(g, 4, 14);
          },
          "enclosures[14].key: 14 has a second entry"},
+        {"a negative species with two entries", "new-game",
+         [](Graph& g) {
+             AddEntry(g, 3, -5);
+             AddEntry(g, 4, -5);
+         },
+         "enclosures[14].key: -5 has a second entry"},
         {"dictionary of other types", "new-game",
          [](Graph& g) {
              Rename(Dictionary(g),
