@@ -218,12 +218,12 @@ private:
         for (std::size_t i = 0; i < parts.size(); ++i) {
             sEnclosureData& e = data.enclosures[i].second;
             if (parts[i].set) {
-                const bool full = ClassRecord(setShape) == 4;
+                const bool hasElements = ClassRecord(setShape) == 4;
                 Skip(4); // Version
                 Skip(5); // the comparer's reference
                 Skip(4); // Capacity
-                Expect(!full || ReferenceOrNull());
-                if (full) {
+                Expect(!hasElements || ReferenceOrNull());
+                if (hasElements) {
                     withSlots.push_back(i);
                 }
             }

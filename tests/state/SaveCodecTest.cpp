@@ -5,6 +5,7 @@
 #include "nrbf/Reader.h"
 #include "nrbf/StreamBuilder.h"
 #include "nrbf/Writer.h"
+#include "state/OwnSaveReader.h"
 #include "state/SaveDump.h"
 
 #include <algorithm>
@@ -474,7 +475,7 @@ TEST(SaveCodec, ABrokenStreamIsASaveFormatErrorWrappingTheReadersError) {
 
 // The encoder numbers ids and shares class records as the generic writer does, also for the shapes
 // the fixtures lack: an empty set before a full one (the shared comparer looked up twice in a row),
-// a null set, missing arrays, no enclosures at all.
+// a null set, missing arrays, no enclosures at all; and the reader of its own saves reads them all.
 TEST(SaveCodec, EncodesAsTheWriterRewritesItsOwnStream) {
     const auto enclosure = [](AnimalKind kind, std::set<std::int32_t> slots) {
         sEnclosureData e;
@@ -494,6 +495,26 @@ TEST(SaveCodec, EncodesAsTheWriterRewritesItsOwnStream) {
         const auto encoded = EncodeSave(data);
         EXPECT_EQ(encoded, nrbf::WriteGraph(nrbf::ReadGraph(encoded)));
         EXPECT_EQ(ToDumpJson(DecodeSave(encoded)), ToDumpJson(data));
+        const auto own = ReadOwnSave(encoded);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(ToDumpJson(*own), ToDumpJson(data));
+    }
+}
+
+// The game's own saves are read without the graph, each of their shapes; any other stream is left
+// to the graph reader: the formatter's (its dictionary's version is not the entry count), a cut one.
+TEST(SaveCodec, ReadsItsOwnSavesWithoutTheGraph) {
+    for (const auto& name : FixtureNames()) {
+        const auto bytes = ReadFile(FixturePath(name + ".bin"));
+        const sGameData data = DecodeSave(bytes);
+        const auto own = EncodeSave(data);
+        const auto read = ReadOwnSave(own);
+        ASSERT_TRUE(read) << name;
+        EXPECT_EQ(ToDumpJson(*read), ToDumpJson(data)) << name;
+        EXPECT_FALSE(ReadOwnSave(std::span(own.data(), own.size() - 1))) << name;
+        if (name == "mid-game") {
+            EXPECT_FALSE(ReadOwnSave(bytes));
+        }
     }
 }
 
