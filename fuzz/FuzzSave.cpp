@@ -1,8 +1,8 @@
 // libFuzzer target for the save-file load path. For any input: the NRBF reader gives a graph or a
 // FormatError; a graph it gives is written back by the writer into a stream that reads to the
 // same graph (same bytes again); DecodeSave gives a snapshot or a SaveFormatError; a snapshot
-// survives EncodeSave and DecodeSave unchanged. Anything else (a crash, another exception, a
-// sanitizer report, a hang) is a finding.
+// survives EncodeSave and DecodeSave unchanged, and EncodeSave writes what the writer makes of it.
+// Anything else (a crash, another exception, a sanitizer report, a hang) is a finding.
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 #include "state/SaveCodec.h"
@@ -24,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const zoo::sGameData snapshot = zoo::DecodeSave(bytes);
-        if (!(zoo::ToDumpJson(zoo::DecodeSave(zoo::EncodeSave(snapshot))) == zoo::ToDumpJson(snapshot))) {
+        const auto encoded = zoo::EncodeSave(snapshot);
+        if (!(zoo::ToDumpJson(zoo::DecodeSave(encoded)) == zoo::ToDumpJson(snapshot))) {
+            __builtin_trap();
+        }
+        // The snapshot's encoder writes what the generic writer makes of the same objects.
+        if (nrbf::WriteGraph(nrbf::ReadGraph(encoded)) != encoded) {
             __builtin_trap();
         }
     } catch (const zoo::SaveFormatError&) {

@@ -3,6 +3,7 @@
 #include "nrbf/FormatError.h"
 #include "nrbf/Primitive.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -60,6 +61,16 @@ public:
     }
     std::int32_t I32(Label what) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(Little(4, what)));
+    }
+    // The bytes read since offset `from`.
+    std::span<const std::uint8_t> Since(std::size_t from) const { return bytes.subspan(from, pos - from); }
+    // Skips these bytes when they are the next ones; false, moving nowhere, when they are not.
+    bool SkipIfNext(std::span<const std::uint8_t> expected) {
+        if (Left() < expected.size() || !std::equal(expected.begin(), expected.end(), bytes.begin() + pos)) {
+            return false;
+        }
+        pos += expected.size();
+        return true;
     }
     // A 7-bit varint byte length (at most 31 bits), then that many bytes of strict UTF-8.
     std::string String(Label what);

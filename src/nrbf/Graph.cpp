@@ -41,8 +41,16 @@ const MemberInfo* ClassObject::FindMember(std::string_view member) const {
 }
 
 ObjectId Graph::Add(Object object) {
-    objects.push_back(std::move(object));
-    return ObjectId{static_cast<std::uint32_t>(objects.size() - 1)};
+    const ObjectId id = AddReused();
+    objects[id.index] = std::move(object);
+    return id;
+}
+
+ObjectId Graph::AddReused() {
+    if (size == objects.size()) {
+        objects.emplace_back();
+    }
+    return ObjectId{static_cast<std::uint32_t>(size++)};
 }
 
 } // namespace nrbf

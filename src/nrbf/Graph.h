@@ -91,23 +91,34 @@ using Object = std::variant<ClassObject, ArrayObject, StringObject>;
 class Graph {
 public:
     ObjectId Add(Object object);
+    // Adds a slot for a reader that overwrites all of it: after Recycle it still holds the object
+    // that was there before, so that the reader can reuse its vectors' storage.
+    ObjectId AddReused();
+    // Empties the graph but keeps its objects' storage for AddReused.
+    void Recycle() {
+        size = 0;
+        root = {};
+    }
 
     // Throw std::out_of_range for a handle of another graph. Inline: the reader, the writer and
     // the save codec look objects up for nearly every value.
-    Object& Get(ObjectId id) { return objects.at(id.index); }
-    const Object& Get(ObjectId id) const { return objects.at(id.index); }
+    Object& Get(ObjectId id) { return objects.at(Checked(id)); }
+    const Object& Get(ObjectId id) const { return objects.at(Checked(id)); }
     // nullptr when the object is of another kind.
     const ClassObject* AsClass(ObjectId id) const { return std::get_if<ClassObject>(&Get(id)); }
     const ArrayObject* AsArray(ObjectId id) const { return std::get_if<ArrayObject>(&Get(id)); }
     const StringObject* AsString(ObjectId id) const { return std::get_if<StringObject>(&Get(id)); }
 
-    std::size_t Size() const { return objects.size(); }
+    std::size_t Size() const { return size; }
 
     ObjectId Root() const { return root; }
     void SetRoot(ObjectId id) { root = id; }
 
 private:
+    std::size_t Checked(ObjectId id) const { return id.index < size ? id.index : objects.size(); }
+
     std::deque<Object> objects; // a deque keeps references stable while objects are added
+    std::size_t size = 0;       // the objects past it are a recycled graph's, kept for their storage
     ObjectId root;
 };
 

@@ -65,10 +65,15 @@ std::string RecordLabel(std::uint8_t code) {
 class StreamReader {
 public:
     StreamReader(std::span<const std::uint8_t> bytes, const ReaderLimits& limits,
-                 const MemberTypeResolver& resolver)
-        : in(bytes), limits(limits), resolver(resolver), denseIds(bytes.size() / 16) {}
+                 const MemberTypeResolver& resolver, Graph& objects)
+        : in(bytes), limits(limits), resolver(resolver), objects(objects), denseIds(bytes.size() / 16) {
+        seenRecords.reserve(MaxSeenRecords);
+        // A record takes a dozen bytes or more, a reference five: room for a save's at once.
+        filled.reserve(bytes.size() / 16);
+        references.reserve(bytes.size() / 32);
+    }
 
-    Graph Run() {
+    void Run() {
         const std::int32_t rootId = ReadHeader();
         for (;;) {
             if (in.Left() == 0) {
@@ -78,7 +83,8 @@ public:
             const std::uint8_t code = in.U8("record type");
             switch (static_cast<RecordType>(code)) {
             case RecordType::MessageEnd:
-                return Finish(rootId);
+                Finish(rootId);
+                return;
             case RecordType::BinaryLibrary:
                 ReadLibrary(at);
                 break;
@@ -179,15 +185,20 @@ private:
         return entry.slot;
     }
 
-    // Objects go straight into the graph, each in the slot its id was given when first named.
-    void Fill(std::uint32_t slot, Object object) {
-        objects.Get(ObjectId{slot}) = std::move(object);
-        filled[slot] = true;
+    // Objects are read straight into the graph, each in the slot its id was given when first named,
+    // as this kind, keeping the storage of what a recycled graph left there. The deque holding the
+    // slots keeps the reference valid while nested records add theirs.
+    template <class Kind> Kind& Reuse(std::uint32_t slot) {
+        Object& object = objects.Get(ObjectId{slot});
+        if (!std::holds_alternative<Kind>(object)) {
+            object.emplace<Kind>();
+        }
+        return std::get<Kind>(object);
     }
 
     std::uint32_t NewSlot() {
         filled.push_back(false);
-        return objects.Add(Object{}).index;
+        return objects.AddReused().index;
     }
 
     Value ReferenceTo(std::int32_t id, std::size_t at, Expect expect) {
@@ -273,7 +284,8 @@ private:
         }
         Define(id, at);
         const std::uint32_t slot = SlotFor(id);
-        Fill(slot, StringObject{in.String("string value")});
+        Reuse<StringObject>(slot).value = in.String("string value");
+        filled[slot] = true;
         return slot;
     }
 
@@ -326,7 +338,24 @@ private:
         return static_cast<BinaryType>(code);
     }
 
+    // A class record that repeats an earlier one byte for byte (the formatter writes one in full
+    // for every object whose shape differs from the first of its name, such as each empty set)
+    // shares that one's description: the same bytes, read after the same libraries, say the same.
     std::shared_ptr<const ClassInfo> ReadClassInfo(std::uint8_t code, std::size_t at) {
+        for (const auto& seen : seenRecords) {
+            if (seen.code == code && in.SkipIfNext(seen.bytes)) {
+                return seen.info;
+            }
+        }
+        const std::size_t start = in.Offset();
+        auto info = ReadNewClassInfo(code, at);
+        if (seenRecords.size() < MaxSeenRecords) {
+            seenRecords.push_back({code, in.Since(start), info});
+        }
+        return info;
+    }
+
+    std::shared_ptr<const ClassInfo> ReadNewClassInfo(std::uint8_t code, std::size_t at) {
         auto info = std::make_shared<ClassInfo>();
         info->name = in.String("class name");
         if (info->name.empty()) {
@@ -427,22 +456,22 @@ private:
         if (code != static_cast<std::uint8_t>(RecordType::ClassWithId)) {
             Entry(id).metadata = info; // id is fresh: Define checked it
         }
-        ClassObject object;
+        ClassObject& object = Reuse<ClassObject>(slot);
         object.info = std::move(info);
         object.valueType = id < 0;
-        object.values = ReadMemberValues(*object.info, at, depth);
-        Fill(slot, std::move(object));
+        ReadMemberValues(*object.info, at, depth, object.values);
+        filled[slot] = true;
         return slot;
     }
 
-    std::vector<Value> ReadMemberValues(const ClassInfo& info, std::size_t at, int depth) {
+    void ReadMemberValues(const ClassInfo& info, std::size_t at, int depth, std::vector<Value>& result) {
         // Every value takes at least one byte, whether raw or a record.
         if (info.members.size() > in.Left()) {
             Fail(at, "class " + info.name + " has " + std::to_string(info.members.size()) + " members, " +
                          std::to_string(in.Left()) + " bytes left");
         }
         CountValues(info.members.size(), at);
-        std::vector<Value> result;
+        result.clear();
         result.reserve(info.members.size());
         for (const auto& member : info.members) {
             if (member.type.binaryType == BinaryType::Primitive) {
@@ -452,7 +481,6 @@ private:
                 result.push_back(ReadRecordValue(Place::Member, member.type, depth + 1).value);
             }
         }
-        return result;
     }
 
     RecordValue ReadRecordValue(Place place, const TypeInfo& declared, int depth) {
@@ -543,7 +571,9 @@ private:
         }
         Define(id, at);
         const std::uint32_t slot = SlotFor(id);
-        ArrayObject array;
+        ArrayObject& array = Reuse<ArrayObject>(slot);
+        array.arrayType = BinaryArrayType::Single;
+        array.lowerBound = 0;
         std::int64_t length = 0;
         switch (static_cast<RecordType>(code)) {
         case RecordType::ArraySinglePrimitive: {
@@ -569,11 +599,11 @@ private:
             break;
         }
         if (array.elementType.binaryType == BinaryType::Primitive) {
-            array.elements = ReadPrimitiveElements(array.elementType.primitiveType, length, at);
+            ReadPrimitiveElements(array.elementType.primitiveType, length, at, array.elements);
         } else {
-            array.elements = ReadRecordElements(array.elementType, length, depth);
+            ReadRecordElements(array.elementType, length, depth, array.elements);
         }
-        Fill(slot, std::move(array));
+        filled[slot] = true;
         return slot;
     }
 
@@ -604,7 +634,8 @@ private:
         return length;
     }
 
-    std::vector<Value> ReadPrimitiveElements(PrimitiveType type, std::int64_t length, std::size_t at) {
+    void ReadPrimitiveElements(PrimitiveType type, std::int64_t length, std::size_t at,
+                               std::vector<Value>& elements) {
         const int size = PrimitiveWireSize(type);
         const std::uint64_t needed =
             static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(size ? size : 1);
@@ -614,16 +645,16 @@ private:
                          std::to_string(in.Left()) + " left");
         }
         CountValues(static_cast<std::uint64_t>(length), at);
-        std::vector<Value> elements;
+        elements.clear();
         elements.reserve(static_cast<std::size_t>(length));
         for (std::int64_t i = 0; i < length; ++i) {
             elements.emplace_back(in.Primitive(type, "array element"));
         }
-        return elements;
     }
 
-    std::vector<Value> ReadRecordElements(const TypeInfo& declared, std::int64_t length, int depth) {
-        std::vector<Value> elements;
+    void ReadRecordElements(const TypeInfo& declared, std::int64_t length, int depth,
+                            std::vector<Value>& elements) {
+        elements.clear();
         // No reservation ahead of the data: a null run may stand for many elements.
         elements.reserve(
             static_cast<std::size_t>(std::min<std::int64_t>(length, static_cast<std::int64_t>(in.Left()))));
@@ -645,12 +676,11 @@ private:
                 ++filled;
             }
         }
-        return elements;
     }
 
     // --- the end -------------------------------------------------------------------------------
 
-    Graph Finish(std::int32_t rootId) {
+    void Finish(std::int32_t rootId) {
         for (const auto& ref : references) {
             if (!filled[ref.slot]) {
                 Fail(ref.offset, "reference to id " + std::to_string(ref.id) + ", which no record defines");
@@ -671,7 +701,6 @@ private:
             Fail(in.Offset(), "internal error: an object slot was never filled");
         }
         objects.SetRoot(ObjectId{root->slot});
-        return std::move(objects);
     }
 
     // Every slot is either filled by its record or named by a reference that Finish checks.
@@ -679,7 +708,7 @@ private:
     const ReaderLimits& limits;
     const MemberTypeResolver& resolver;
     std::size_t values = 0;
-    Graph objects;
+    Graph& objects;
     std::vector<bool> filled;         // by slot: its record has been read
     std::size_t denseIds;             // ids up to this magnitude are kept in the vectors
     std::vector<IdEntry> positiveIds; // id 1 first
@@ -687,12 +716,27 @@ private:
     std::unordered_map<std::int32_t, IdEntry> sparseIds;
     std::unordered_map<std::int32_t, std::string> libraries;
     std::vector<Reference> references;
+    // The first class records in full, so few that a linear look-up stays cheap on any stream.
+    struct SeenRecord {
+        std::uint8_t code;
+        std::span<const std::uint8_t> bytes; // from the class name to the record's values
+        std::shared_ptr<const ClassInfo> info;
+    };
+    static constexpr std::size_t MaxSeenRecords = 16;
+    std::vector<SeenRecord> seenRecords;
 };
 
 } // namespace
 
 Graph Reader::Read(std::span<const std::uint8_t> bytes) const {
-    return StreamReader(bytes, limits, resolver).Run();
+    Graph graph;
+    StreamReader(bytes, limits, resolver, graph).Run();
+    return graph;
+}
+
+void Reader::ReadInto(std::span<const std::uint8_t> bytes, Graph& graph) const {
+    graph.Recycle();
+    StreamReader(bytes, limits, resolver, graph).Run();
 }
 
 } // namespace nrbf

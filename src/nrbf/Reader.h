@@ -40,6 +40,10 @@ public:
         : limits(limits), resolver(std::move(resolver)) {}
 
     Graph Read(std::span<const std::uint8_t> bytes) const;
+    // Reads as Read does into graph, reusing the storage of the objects it held: a caller that
+    // reads stream after stream into one graph allocates little past the first. After a
+    // FormatError the graph holds nothing to use.
+    void ReadInto(std::span<const std::uint8_t> bytes, Graph& graph) const;
 
 private:
     ReaderLimits limits;

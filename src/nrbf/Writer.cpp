@@ -1,6 +1,7 @@
 #include "nrbf/Writer.h"
 
 #include "engine/Utf8.h"
+#include "nrbf/ByteSink.h"
 
 #include <algorithm>
 #include <deque>
@@ -38,11 +39,9 @@ struct Where {
 
 class StreamWriter {
 public:
+    // A save's records average a few dozen bytes per object.
     explicit StreamWriter(const Graph& graph)
-        : graph(graph), ids(graph.Size(), 0), inlineStack(graph.Size()) {
-        // A save's records average a few dozen bytes per object.
-        out.reserve(64 + 48 * graph.Size());
-    }
+        : graph(graph), out(64 + 48 * graph.Size()), ids(graph.Size(), 0), inlineStack(graph.Size()) {}
 
     std::vector<std::uint8_t> Run() {
         if (graph.Size() == 0 || graph.Root().index >= graph.Size()) {
@@ -62,23 +61,15 @@ public:
             WriteTopLevel(next, ids[next.index]);
         }
         U8(static_cast<std::uint8_t>(RecordType::MessageEnd));
-        return std::move(out);
+        return out.Take();
     }
 
 private:
     // --- bytes ---------------------------------------------------------------------------------
 
-    void U8(std::uint8_t v) { out.push_back(v); }
-
-    void Little(std::uint64_t v, int n) {
-        const std::size_t at = out.size();
-        out.resize(at + static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-        }
-    }
-
-    void I32(std::int32_t v) { Little(static_cast<std::uint32_t>(v), 4); }
+    void U8(std::uint8_t v) { out.U8(v); }
+    void Little(std::uint64_t v, int n) { out.Little(v, n); }
+    void I32(std::int32_t v) { out.I32(v); }
 
     // checked: text was written (and found valid) before in this stream.
     void String(const std::string& text, bool checked = false) {
@@ -88,13 +79,7 @@ private:
         if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             Invalid("a string is too long");
         }
-        auto length = static_cast<std::uint32_t>(text.size());
-        do {
-            const auto low = static_cast<std::uint8_t>(length & 0x7F);
-            length >>= 7;
-            U8(length ? static_cast<std::uint8_t>(low | 0x80) : low);
-        } while (length);
-        out.insert(out.end(), text.begin(), text.end());
+        out.String(text);
     }
 
     void Raw(const Primitive& p) {
@@ -102,7 +87,7 @@ private:
         case PrimitiveType::Char: {
             std::string encoded;
             engine::Utf8::Append(encoded, p.AsChar());
-            out.insert(out.end(), encoded.begin(), encoded.end());
+            out.Bytes(encoded);
             return;
         }
         case PrimitiveType::Decimal:
@@ -463,7 +448,7 @@ private:
     }
 
     const Graph& graph;
-    std::vector<std::uint8_t> out;
+    ByteSink out;
     std::int64_t counter = 1;
     std::optional<std::uint32_t> previous;
     std::int32_t previousId = 0;

@@ -1,11 +1,12 @@
 #include "state/SaveCodec.h"
 
 #include "nrbf/Reader.h"
-#include "nrbf/Writer.h"
-#include "state/SaveTypeNames.h"
+#include "state/OwnSaveReader.h"
+#include "state/SaveClasses.h"
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -24,186 +25,6 @@ using nrbf::PrimitiveType;
 using nrbf::TypeInfo;
 using nrbf::Value;
 using namespace savenames;
-
-// --- encoding ------------------------------------------------------------------------------------
-
-std::shared_ptr<const ClassInfo> MakeClass(std::string name, std::string library,
-                                           std::vector<nrbf::MemberInfo> members) {
-    return std::make_shared<const ClassInfo>(
-        ClassInfo{std::move(name), std::move(library), std::move(members)});
-}
-
-// The class records the writer emits, the same for every save: built once.
-struct SaveClasses {
-    TypeNames names;
-    TypeInfo pairType = TypeInfo::SystemClass(names.pair);
-    std::shared_ptr<const ClassInfo> gameInfo =
-        MakeClass("sGameData", names.library,
-                  {{"waitingReward", TypeInfo::Primitive(PrimitiveType::Boolean)},
-                   {"rewardOnTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
-                   {"fillUpTime", TypeInfo::Primitive(PrimitiveType::DateTime)},
-                   {"remainingBoxes", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"currentIslandId", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"enclosures", TypeInfo::SystemClass(names.dictionary)},
-                   {"tutorialStep", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"foodCount", TypeInfo::Primitive(PrimitiveType::Int32)}});
-    std::shared_ptr<const ClassInfo> emptyDictionaryInfo =
-        MakeClass(names.dictionary, "",
-                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
-                   {"HashSize", TypeInfo::Primitive(PrimitiveType::Int32)}});
-    std::shared_ptr<const ClassInfo> dictionaryInfo =
-        MakeClass(names.dictionary, "",
-                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"Comparer", TypeInfo::SystemClass(names.enumComparer)},
-                   {"HashSize", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"KeyValuePairs", TypeInfo::SystemClass(names.pair + "[]")}});
-    std::shared_ptr<const ClassInfo> enumComparerInfo = MakeClass(names.enumComparer, "", {});
-    std::shared_ptr<const ClassInfo> pairInfo =
-        MakeClass(names.pair, "",
-                  {{"key", TypeInfo::Class("AnimalKind", names.library)},
-                   {"value", TypeInfo::Class("sEnclosureData", names.library)}});
-    std::shared_ptr<const ClassInfo> kindInfo =
-        MakeClass("AnimalKind", names.library, {{"value__", TypeInfo::Primitive(PrimitiveType::Int32)}});
-    std::shared_ptr<const ClassInfo> enclosureInfo =
-        MakeClass("sEnclosureData", names.library,
-                  {{"animalIndex", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"animalKind", TypeInfo::Class("AnimalKind", names.library)},
-                   {"enclosedAnimals", TypeInfo::Class(names.hashSet, SystemCoreLibrary)},
-                   {"maxNumAnimals", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"animalLifeExpiration", TypeInfo::SystemClass("System.DateTime[]")},
-                   {"deadAnimalTrackSent", TypeInfo::PrimitiveArray(PrimitiveType::Boolean)}});
-    std::shared_ptr<const ClassInfo> emptySetInfo =
-        MakeClass(names.hashSet, SystemCoreLibrary,
-                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
-                   {"Capacity", TypeInfo::Primitive(PrimitiveType::Int32)}});
-    std::shared_ptr<const ClassInfo> setInfo =
-        MakeClass(names.hashSet, SystemCoreLibrary,
-                  {{"Version", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"Comparer", TypeInfo::SystemClass(names.intComparer)},
-                   {"Capacity", TypeInfo::Primitive(PrimitiveType::Int32)},
-                   {"Elements", TypeInfo::PrimitiveArray(PrimitiveType::Int32)}});
-    std::shared_ptr<const ClassInfo> intComparerInfo = MakeClass(names.intComparer, "", {});
-};
-
-const SaveClasses& Classes() {
-    static const SaveClasses classes;
-    return classes;
-}
-
-// Moves the values in: an initializer list would copy each one.
-template <typename... Values> std::vector<Value> MakeValues(Values&&... values) {
-    std::vector<Value> result;
-    result.reserve(sizeof...(values));
-    (result.emplace_back(std::forward<Values>(values)), ...);
-    return result;
-}
-
-class Encoder {
-public:
-    std::vector<std::uint8_t> Run(const sGameData& data) {
-        ClassObject root;
-        root.info = c.gameInfo;
-        root.values = MakeValues(
-            Primitive::Boolean(data.waitingReward), Primitive::DateTime(data.rewardOnTime.ToBinaryRaw()),
-            Primitive::DateTime(data.fillUpTime.ToBinaryRaw()), Primitive::Int32(data.remainingBoxes),
-            Primitive::Int32(data.currentIslandId), Dictionary(data.enclosures),
-            Primitive::Int32(data.tutorialStep), Primitive::Int32(data.foodCount));
-        graph.SetRoot(graph.Add(std::move(root)));
-        return nrbf::WriteGraph(graph);
-    }
-
-private:
-    ObjectId Add(std::shared_ptr<const ClassInfo> info, std::vector<Value> values, bool valueType = false) {
-        ClassObject object;
-        object.info = std::move(info);
-        object.values = std::move(values);
-        object.valueType = valueType;
-        return graph.Add(std::move(object));
-    }
-
-    ObjectId PrimitiveArray(PrimitiveType type, std::vector<Value> elements) {
-        nrbf::ArrayObject array;
-        array.elementType = TypeInfo::Primitive(type);
-        array.elements = std::move(elements);
-        return graph.Add(std::move(array));
-    }
-
-    ObjectId Kind(AnimalKind kind) {
-        return Add(c.kindInfo, MakeValues(Primitive::Int32(static_cast<std::int32_t>(kind))), true);
-    }
-
-    Value Dictionary(const std::vector<std::pair<AnimalKind, sEnclosureData>>& entries) {
-        const auto count = static_cast<std::int32_t>(entries.size());
-        const ObjectId comparer = Add(c.enumComparerInfo, {});
-        if (entries.empty()) {
-            return Add(c.emptyDictionaryInfo, MakeValues(Primitive::Int32(0), comparer, Primitive::Int32(0)));
-        }
-        nrbf::ArrayObject pairs;
-        pairs.elementType = c.pairType;
-        pairs.elements.reserve(entries.size());
-        for (const auto& [kind, enclosure] : entries) {
-            // In stream order: arguments of one call are evaluated in no fixed order.
-            const ObjectId key = Kind(kind);
-            const ObjectId value = Enclosure(enclosure);
-            pairs.elements.emplace_back(Add(c.pairInfo, MakeValues(key, value), true));
-        }
-        const ObjectId array = graph.Add(std::move(pairs));
-        return Add(c.dictionaryInfo, MakeValues(Primitive::Int32(count), comparer,
-                                                Primitive::Int32(HashSize(entries.size())), array));
-    }
-
-    ObjectId Enclosure(const sEnclosureData& e) {
-        Value expirations;
-        if (e.animalLifeExpiration) {
-            std::vector<Value> elements;
-            elements.reserve(e.animalLifeExpiration->size());
-            for (const auto& t : *e.animalLifeExpiration) {
-                elements.emplace_back(Primitive::DateTime(t.ToBinaryRaw()));
-            }
-            expirations = PrimitiveArray(PrimitiveType::DateTime, std::move(elements));
-        }
-        Value deaths;
-        if (e.deadAnimalTrackSent) {
-            std::vector<Value> elements;
-            elements.reserve(e.deadAnimalTrackSent->size());
-            for (const bool sent : *e.deadAnimalTrackSent) {
-                elements.emplace_back(Primitive::Boolean(sent));
-            }
-            deaths = PrimitiveArray(PrimitiveType::Boolean, std::move(elements));
-        }
-        const ObjectId kind = Kind(e.animalKind);
-        const Value set = e.enclosedAnimalsAbsent ? Value() : Value(Set(e.enclosedAnimals));
-        return Add(c.enclosureInfo,
-                   MakeValues(Primitive::Int32(e.animalIndex), kind, std::move(set),
-                              Primitive::Int32(e.maxNumAnimals), std::move(expirations), std::move(deaths)),
-                   true);
-    }
-
-    ObjectId Set(const std::set<std::int32_t>& slots) {
-        // One comparer object shared by every set, as EqualityComparer<int>.Default is.
-        if (!intComparer) {
-            intComparer = Add(c.intComparerInfo, {});
-        }
-        const auto count = static_cast<std::int32_t>(slots.size());
-        if (slots.empty()) {
-            return Add(c.emptySetInfo, MakeValues(Primitive::Int32(0), *intComparer, Primitive::Int32(0)));
-        }
-        std::vector<Value> elements;
-        elements.reserve(slots.size());
-        for (const auto slot : slots) {
-            elements.emplace_back(Primitive::Int32(slot));
-        }
-        const ObjectId array = PrimitiveArray(PrimitiveType::Int32, std::move(elements));
-        return Add(c.setInfo, MakeValues(Primitive::Int32(count), *intComparer,
-                                         Primitive::Int32(HashSize(slots.size())), array));
-    }
-
-    const SaveClasses& c = Classes();
-    Graph graph;
-    std::optional<ObjectId> intComparer;
-};
 
 // --- decoding ------------------------------------------------------------------------------------
 
@@ -612,16 +433,43 @@ void CollectMessages(const std::exception& error, std::vector<std::string>& out)
     }
 }
 
-} // namespace
+constexpr std::size_t KeptObjects = 4096;
+constexpr std::size_t KeptValues = 16384;
 
-std::vector<std::uint8_t> EncodeSave(const sGameData& data) {
-    return Encoder().Run(data);
+// The values a graph's objects have room for: a null run may make one array huge.
+std::size_t HeldValues(const Graph& graph) {
+    std::size_t held = 0;
+    for (std::uint32_t i = 0; i < graph.Size(); ++i) {
+        const nrbf::Object& object = graph.Get(ObjectId{i});
+        if (const auto* c = std::get_if<ClassObject>(&object)) {
+            held += c->values.capacity();
+        } else if (const auto* a = std::get_if<nrbf::ArrayObject>(&object)) {
+            held += a->elements.capacity();
+        }
+    }
+    return held;
 }
 
+} // namespace
+
 sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
-    Graph graph;
+    // The game's own saves, nearly every one it reads, need no graph.
+    if (std::optional<sGameData> own = ReadOwnSave(bytes)) {
+        ValidateSnapshot(*own);
+        return std::move(*own);
+    }
+    // One graph read into again and again, so that past the first save its objects' storage is
+    // reused; a graph grown far past a full zoo's is let go rather than kept for the process's life.
+    thread_local Graph graph;
+    struct Trim {
+        ~Trim() {
+            if (graph.Size() > KeptObjects || HeldValues(graph) > KeptValues) {
+                graph = Graph();
+            }
+        }
+    } trim;
     try {
-        graph = nrbf::ReadGraph(bytes, {}, KnownMemberTypes);
+        nrbf::Reader({}, KnownMemberTypes).ReadInto(bytes, graph);
     } catch (const nrbf::FormatError&) {
         std::throw_with_nested(SaveFormatError("the save file is not a readable MS-NRBF stream"));
     }
@@ -631,7 +479,17 @@ sGameData DecodeSave(std::span<const std::uint8_t> bytes) {
 }
 
 void ValidateSnapshot(const sGameData& data) {
-    std::set<std::int32_t> seen;
+    // The game's species numbers are small: a bit each; the others a stream may hold go to the set.
+    std::bitset<64> seenSmall;
+    std::set<std::int32_t> seenOthers;
+    const auto firstTime = [&](std::int32_t number) {
+        if (number < 0 || number >= static_cast<std::int32_t>(seenSmall.size())) {
+            return seenOthers.insert(number).second;
+        }
+        const bool first = !seenSmall.test(static_cast<std::size_t>(number));
+        seenSmall.set(static_cast<std::size_t>(number));
+        return first;
+    };
     const Path root;
     const Path enclosures = root.Member("enclosures");
     for (std::size_t i = 0; i < data.enclosures.size(); ++i) {
@@ -639,7 +497,7 @@ void ValidateSnapshot(const sGameData& data) {
         const Path path = enclosures.Index(i);
         const auto number = static_cast<std::int32_t>(kind);
         // As the .NET dictionary refuses a key added twice.
-        if (!seen.insert(number).second) {
+        if (!firstTime(number)) {
             Fail(path.Member("key"), AnimalKindText(kind) + " has a second entry");
         }
         if (IsAnimalKind(number) && enclosure.animalKind != kind) {

@@ -1,6 +1,7 @@
 #include "nrbf/Reader.h"
 
 #include "nrbf/StreamBuilder.h"
+#include "nrbf/Writer.h"
 
 #include <cctype>
 #include <gmock/gmock.h>
@@ -372,6 +373,25 @@ TEST(Reader, BytesAfterMessageEndAreIgnored) {
     Bytes b;
     b.Header().Class(1, "R", {}).End().U8(0xAB).U8(0xCD);
     EXPECT_EQ(ReadGraph(b.data).AsClass(ObjectId{0})->TypeName(), "R");
+}
+
+// A graph read into again holds only the new stream, whatever it held before: another stream's
+// objects of other kinds in the same slots, or a stream that failed half-way.
+TEST(Reader, ReadsIntoAGraphThatHeldAnotherStream) {
+    const auto mid = ReadFile(FixturePath("mid-game.bin"));
+    const auto fresh = ReadFile(FixturePath("new-game.bin"));
+    const auto noArrays = ReadFile(FixturePath("no-arrays.bin"));
+    const Reader reader;
+    Graph graph;
+    for (const auto* bytes : {&mid, &fresh, &noArrays, &mid}) {
+        reader.ReadInto(*bytes, graph);
+        const Graph alone = ReadGraph(*bytes);
+        EXPECT_EQ(graph.Size(), alone.Size());
+        EXPECT_EQ(WriteGraph(graph), WriteGraph(alone));
+    }
+    EXPECT_THROW(reader.ReadInto(std::span(mid.data(), mid.size() / 2), graph), FormatError);
+    reader.ReadInto(fresh, graph);
+    EXPECT_EQ(WriteGraph(graph), WriteGraph(ReadGraph(fresh)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "nrbf/Reader.h"
 #include "nrbf/StreamBuilder.h"
 #include "nrbf/Writer.h"
+#include "state/OwnSaveReader.h"
 #include "state/SaveDump.h"
 
 #include <algorithm>
@@ -282,6 +283,12 @@ std::vector<Edit> Edits() {
              AddEntry(g, 4, 14);
          },
          "enclosures[14].key: 14 has a second entry"},
+        {"a negative species with two entries", "new-game",
+         [](Graph& g) {
+             AddEntry(g, 3, -5);
+             AddEntry(g, 4, -5);
+         },
+         "enclosures[14].key: -5 has a second entry"},
         {"dictionary of other types", "new-game",
          [](Graph& g) {
              Rename(Dictionary(g),
@@ -462,6 +469,51 @@ TEST(SaveCodec, ABrokenStreamIsASaveFormatErrorWrappingTheReadersError) {
             ASSERT_EQ(messages.size(), 2u);
             EXPECT_EQ(messages[0], "the save file is not a readable MS-NRBF stream");
             EXPECT_EQ(messages[1].rfind("offset ", 0), 0u) << messages[1];
+        }
+    }
+}
+
+// The encoder numbers ids and shares class records as the generic writer does, also for the shapes
+// the fixtures lack: an empty set before a full one (the shared comparer looked up twice in a row),
+// a null set, missing arrays, no enclosures at all; and the reader of its own saves reads them all.
+TEST(SaveCodec, EncodesAsTheWriterRewritesItsOwnStream) {
+    const auto enclosure = [](AnimalKind kind, std::set<std::int32_t> slots) {
+        sEnclosureData e;
+        e.animalKind = kind;
+        e.maxNumAnimals = 4;
+        e.enclosedAnimals = std::move(slots);
+        return std::pair{kind, e};
+    };
+    sGameData mixed;
+    mixed.enclosures = {enclosure(AnimalKind::Goat, {}), enclosure(AnimalKind::Zebra, {1, 3}),
+                        enclosure(AnimalKind::Lion, {}), enclosure(AnimalKind::Monkey, {0})};
+    mixed.enclosures[1].second.animalLifeExpiration =
+        std::vector<engine::DateTime>(4, engine::DateTime(7, engine::DateTimeKind::Utc));
+    mixed.enclosures[3].second.deadAnimalTrackSent = std::vector<bool>{true, false, false, true};
+    mixed.enclosures[2].second.enclosedAnimalsAbsent = true;
+    for (const sGameData& data : {sGameData(), mixed}) {
+        const auto encoded = EncodeSave(data);
+        EXPECT_EQ(encoded, nrbf::WriteGraph(nrbf::ReadGraph(encoded)));
+        EXPECT_EQ(ToDumpJson(DecodeSave(encoded)), ToDumpJson(data));
+        const auto own = ReadOwnSave(encoded);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(ToDumpJson(*own), ToDumpJson(data));
+    }
+}
+
+// The game's own saves are read without the graph, each of their shapes; any other stream is left
+// to the graph reader: the formatter's (its dictionary's version is not the entry count), a cut one.
+TEST(SaveCodec, ReadsItsOwnSavesWithoutTheGraph) {
+    for (const auto& name : FixtureNames()) {
+        const auto bytes = ReadFile(FixturePath(name + ".bin"));
+        const sGameData data = DecodeSave(bytes);
+        const auto own = EncodeSave(data);
+        const auto read = ReadOwnSave(own);
+        ASSERT_TRUE(read) << name;
+        EXPECT_EQ(ToDumpJson(*read), ToDumpJson(data)) << name;
+        EXPECT_FALSE(ReadOwnSave(std::span(own.data(), own.size() - 1))) << name;
+        if (name == "mid-game") {
+            EXPECT_FALSE(ReadOwnSave(bytes));
         }
     }
 }
