@@ -3,22 +3,18 @@
 #include "audio/SdlAudio.h"
 #include "engine/Application.h"
 #include "engine/FolderLock.h"
-#include "engine/FramePacer.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/SoundBank.h"
-#include "platform/DeveloperConsole.h"
-#include "render/FrameRenderer.h"
 #include "render/OffscreenRenderer.h"
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
 #include "render/StbFont.h"
 #include "scene/ContentError.h"
-#include "session/BackOut.h"
 #include "session/GameSession.h"
 #include "session/LayoutReport.h"
 #include "session/ScriptNumbers.h"
 #include "session/ScriptRunner.h"
+#include "shell/Shell.h"
+#include "shell/Sound.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -208,230 +204,197 @@ int RunHeadless(zoo::GameSession& session, const Options& options) {
     return code;
 }
 
-std::optional<engine::Key> KeyOf(SDL_Keycode code) {
+std::optional<shell::Key> KeyOf(SDL_Keycode code) {
     switch (code) {
+    case SDLK_ESCAPE:
+        return shell::Key::Escape;
+    case SDLK_m:
+        return shell::Key::M;
     case SDLK_BACKQUOTE:
-        return engine::Key::Backquote;
+        return shell::Key::Backquote;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return engine::Key::Enter;
+        return shell::Key::Enter;
     case SDLK_BACKSPACE:
-        return engine::Key::Backspace;
+        return shell::Key::Backspace;
     case SDLK_UP:
-        return engine::Key::Up;
+        return shell::Key::Up;
     case SDLK_DOWN:
-        return engine::Key::Down;
+        return shell::Key::Down;
     default:
         return std::nullopt;
     }
 }
 
-int RunWindow(zoo::GameSession& session, const Options& options) {
+// The window and its renderer, let go in the right order however the run ends.
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_RendererInfo info{};
+
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() {
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+};
+
+// Opens the window and a renderer into it, or says why not.
+bool Open(Window& w, const Options& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "zoo-isles: cannot open a window (" << SDL_GetError()
                   << "); use --headless to play without one\n";
-        return 1;
+        return false;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("Zoo Isles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                         options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
+    w.window = SDL_CreateWindow("Zoo Isles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
         std::cerr << "zoo-isles: cannot open a window: " << SDL_GetError() << "\n";
-        SDL_Quit();
-        return 1;
+        return false;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // The window's surface is only the software renderer's: presenting it needs no OpenGL, which
+    // SDL would otherwise take for it (and which a software GL makes slower than the copy it saves).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w.renderer) {
+        w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     }
-    SDL_RendererInfo info{};
-    if (renderer && SDL_GetRendererInfo(renderer, &info) != 0) {
-        info.flags = 0;
-    }
-    // What the renderer says it got, not what was asked: the pacer still checks that it holds.
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    if (!renderer) {
+    if (!w.renderer) {
         std::cerr << "zoo-isles: cannot draw into the window: " << SDL_GetError() << "\n";
-        SDL_DestroyWindow(window);
-        SDL_Quit();
+        return false;
+    }
+    if (SDL_GetRendererInfo(w.renderer, &w.info) != 0) {
+        w.info.flags = 0;
+    }
+    return true;
+}
+
+// F12: the picture on screen as a PNG in the data folder.
+void WriteScreenshot(zoo::GameSession& session, shell::Shell& frameLoop, render::SdlBackend& backend) {
+    const auto path = render::ScreenshotPath(session.App().DataFolder(), std::time(nullptr));
+    try {
+        frameLoop.RedrawShown();
+        int w = 0, h = 0;
+        const auto pixels = backend.ReadPixels(w, h);
+        render::WritePng(path, w, h, pixels);
+        engine::Log::Info("Screenshot written to " + path.string());
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("Screenshot failed: ") + error.what());
+    }
+}
+
+int RunWindow(zoo::GameSession& session, const Options& options) {
+    Window w;
+    if (!Open(w, options)) {
         return 1;
     }
-    int exitCode = 0;
-    {
-        // The sounds are read before the window plays; a bad file is bad content, a missing device
-        // only silence.
-        std::optional<audio::SdlAudio> sound;
-        try {
-            sound.emplace(engine::SoundBank::Load(session.Options().contentFolder / "sounds.json"));
-        } catch (const std::invalid_argument& e) {
-            SDL_DestroyRenderer(renderer);
-            SDL_DestroyWindow(window);
-            SDL_Quit();
-            throw zoo::ContentError(e.what());
+    // The sounds are read before the window plays.
+    shell::Sound<audio::SdlAudio> sound(session);
+    render::SdlBackend backend(w.renderer, render::SdlBackend::FindFont(false),
+                               render::SdlBackend::FindFont(true));
+    // SDL's software renderer draws into the window's surface; its flat triangles, the frame's main
+    // cost, are filled straight into it as for screenshots. The surface changes with the size.
+    auto fillDirectly = [&] {
+        SDL_Surface* surface =
+            (w.info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowSurface(w.window) : nullptr;
+        if (surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                        surface->format->format == SDL_PIXELFORMAT_RGB888)) {
+            backend.FillTrianglesInto(*surface);
         }
-        session.App().SetAudio(&*sound);
-        struct Unplug {
-            engine::Application& app;
-            ~Unplug() { app.SetAudio(nullptr); }
-        } unplug{session.App()};
-        render::SdlBackend backend(renderer, render::SdlBackend::FindFont(false),
-                                   render::SdlBackend::FindFont(true));
-        render::FrameRenderer frames(backend);
-        render::FramePlan plan;
-        // SDL's software renderer draws into the window's surface; its flat triangles, the frame's
-        // main cost, are filled straight into it as for screenshots. The surface changes with the size.
-        auto fillDirectly = [&] {
-            SDL_Surface* surface =
-                (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowSurface(window) : nullptr;
-            if (surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-                            surface->format->format == SDL_PIXELFORMAT_RGB888)) {
-                backend.FillTrianglesInto(*surface);
-            }
-        };
-        fillDirectly();
-        int width = 0, height = 0;
-        SDL_GetRendererOutputSize(renderer, &width, &height);
-        session.Resize(width, height);
-        session.Start();
-        SDL_StartTextInput();
-        bool running = true;
-        bool mouseDown = false;
-        auto toScreen = [&](int x, int y) {
-            // SDL's mouse is in window points, the picture in pixels; the game's y grows upwards.
-            int windowW = 0, windowH = 0;
-            SDL_GetWindowSize(window, &windowW, &windowH);
-            const float kx = windowW > 0 ? static_cast<float>(width) / static_cast<float>(windowW) : 1;
-            const float ky = windowH > 0 ? static_cast<float>(height) / static_cast<float>(windowH) : 1;
-            return engine::Vector2{static_cast<float>(x) * kx,
-                                   static_cast<float>(height) - static_cast<float>(y) * ky};
-        };
-        SDL_DisplayMode mode{};
-        const double displaySeconds = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0
-                                          ? 1.0 / mode.refresh_rate
-                                          : 0;
-        engine::FramePacer pacer(vsync, displaySeconds);
-        const auto pacedFrame = std::chrono::duration_cast<engine::FramePacer::Clock::duration>(
-            std::chrono::duration<double>(engine::FramePacer::PacedFrameSeconds));
-        render::FramePlan shown;
-        auto frameStart = engine::FramePacer::Clock::now();
-        auto nextFrame = frameStart;
-        while (running) {
-            // Takes input until the next frame is due. Input ends a rest, though not the mouse moving
-            // without a press, which the game does not see.
-            for (;;) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    nextFrame - engine::FramePacer::Clock::now());
-                SDL_Event e;
-                if (left.count() > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(left.count())) == 0
-                                     : SDL_PollEvent(&e) == 0) {
-                    break;
-                }
-                if (e.type != SDL_MOUSEMOTION || mouseDown) {
-                    pacer.Wake(engine::FramePacer::Clock::now());
-                    nextFrame = std::min(nextFrame, frameStart + pacedFrame);
-                }
-                switch (e.type) {
-                case SDL_QUIT:
-                    running = false;
-                    nextFrame = frameStart;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        session.Press(toScreen(e.button.x, e.button.y));
-                        mouseDown = true;
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (mouseDown) {
-                        session.Move(toScreen(e.motion.x, e.motion.y));
-                    }
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                        session.Release(toScreen(e.button.x, e.button.y));
-                        mouseDown = false;
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE) {
-                        zoo::BackOut(session);
-                    } else if (e.key.keysym.sym == SDLK_F12) {
-                        const auto path =
-                            render::ScreenshotPath(session.App().DataFolder(), std::time(nullptr));
-                        try {
-                            // A still frame is not redrawn, and the back buffer after a present
-                            // holds nothing certain: draw what is shown again first.
-                            backend.Draw(shown);
-                            int w = 0, h = 0;
-                            const auto pixels = backend.ReadPixels(w, h);
-                            render::WritePng(path, w, h, pixels);
-                            engine::Log::Info("Screenshot written to " + path.string());
-                        } catch (const std::exception& error) {
-                            engine::Log::Error(std::string("Screenshot failed: ") + error.what());
-                        }
-                    } else if (e.key.keysym.sym == SDLK_m && !session.Console().IsOpen()) {
-                        if (engine::Input* input = engine::Input::Of(session.Scene().Scene())) {
-                            input->PressKey(engine::Key::M);
-                        }
-                    } else if (const auto key = KeyOf(e.key.keysym.sym)) {
-                        if (engine::Input* input = engine::Input::Of(session.Scene().Scene())) {
-                            input->PressKey(*key);
-                        }
-                    }
-                    break;
-                case SDL_TEXTINPUT:
-                    if (session.Console().IsOpen()) {
-                        if (engine::Input* input = engine::Input::Of(session.Scene().Scene())) {
-                            input->EnterText(e.text.text);
-                        }
-                    }
-                    break;
-                case SDL_WINDOWEVENT:
-                    pacer.Invalidate();
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        SDL_GetRendererOutputSize(renderer, &width, &height);
-                        session.Resize(width, height);
-                        fillDirectly();
-                    } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                        session.Pause(true);
-                    } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                        session.Pause(false);
-                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        session.Focus(false);
-                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                        session.Focus(true);
-                    }
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (!running) {
+    };
+    fillDirectly();
+    SDL_DisplayMode mode{};
+    const double displaySeconds =
+        SDL_GetWindowDisplayMode(w.window, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate : 0;
+    // What the renderer says it got, not what was asked: the pacer still checks that it holds.
+    shell::Shell frameLoop(session, backend, backend, (w.info.flags & SDL_RENDERER_PRESENTVSYNC) != 0,
+                           displaySeconds);
+    // SDL's mouse is in window points, the picture in pixels.
+    auto followTheWindow = [&] {
+        int width = 0, height = 0, pointsWide = 0, pointsHigh = 0;
+        SDL_GetRendererOutputSize(w.renderer, &width, &height);
+        SDL_GetWindowSize(w.window, &pointsWide, &pointsHigh);
+        frameLoop.Resize(width, height,
+                         {pointsWide > 0 ? static_cast<float>(width) / static_cast<float>(pointsWide) : 1,
+                          pointsHigh > 0 ? static_cast<float>(height) / static_cast<float>(pointsHigh) : 1});
+    };
+    followTheWindow();
+    session.Start();
+    SDL_StartTextInput();
+    auto pointOf = [](int x, int y) { return engine::Vector2{static_cast<float>(x), static_cast<float>(y)}; };
+    for (;;) {
+        // Takes input until the next frame is due.
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                frameLoop.NextFrameAt() - shell::Shell::Clock::now());
+            SDL_Event e;
+            if (left.count() > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(left.count())) == 0
+                                 : SDL_PollEvent(&e) == 0) {
                 break;
             }
-            std::this_thread::sleep_until(nextFrame);
-            frameStart = engine::FramePacer::Clock::now();
-            session.Runner().RunRealTimeFrame();
-            const auto timedChange = session.Scene().Scene().SecondsToNextTimedChange();
-            bool draw = false;
-            if (pacer.WantsPicture(timedChange, frameStart)) {
-                frames.Build(session.Scene().Scene(), width, height, plan);
-                draw = pacer.ShouldDraw(render::PictureShift(shown, plan), timedChange, frameStart);
+            switch (e.type) {
+            case SDL_QUIT:
+                return 0;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    frameLoop.Press(pointOf(e.button.x, e.button.y));
+                } else {
+                    frameLoop.Wake();
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                frameLoop.Move(pointOf(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    frameLoop.Release(pointOf(e.button.x, e.button.y));
+                } else {
+                    frameLoop.Wake();
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F12) {
+                    frameLoop.Wake();
+                    WriteScreenshot(session, frameLoop, backend);
+                } else if (const auto key = KeyOf(e.key.keysym.sym)) {
+                    frameLoop.KeyDown(*key);
+                } else {
+                    frameLoop.Wake();
+                }
+                break;
+            case SDL_TEXTINPUT:
+                frameLoop.EnterText(e.text.text);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    followTheWindow();
+                    fillDirectly();
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    frameLoop.Pause(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    frameLoop.Pause(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    frameLoop.Focus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    frameLoop.Focus(true);
+                }
+                frameLoop.Invalidate();
+                break;
+            default:
+                frameLoop.Wake();
+                break;
             }
-            if (draw) {
-                backend.Draw(plan);
-                SDL_RenderPresent(renderer);
-                pacer.Presented(engine::FramePacer::Clock::now());
-                std::swap(plan, shown);
-            }
-            nextFrame = pacer.NextFrameAt(frameStart, engine::FramePacer::Clock::now(), timedChange);
         }
+        std::this_thread::sleep_until(frameLoop.NextFrameAt());
+        frameLoop.RunFrame();
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return exitCode;
 }
 
 } // namespace

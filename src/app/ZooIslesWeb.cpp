@@ -5,17 +5,14 @@
 #include "audio/WebAudio.h"
 #include "engine/Application.h"
 #include "engine/AtomicFile.h"
-#include "engine/FramePacer.h"
-#include "engine/Input.h"
-#include "engine/SoundBank.h"
-#include "render/FrameRenderer.h"
 #include "render/GlBackend.h"
 #include "render/StbFont.h"
 #include "scene/ContentError.h"
-#include "session/BackOut.h"
 #include "session/GameSession.h"
 #include "session/LayoutReport.h"
 #include "session/ScriptRunner.h"
+#include "shell/Shell.h"
+#include "shell/Sound.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
@@ -62,25 +59,15 @@ struct WebGame {
     zoo::GameSession session;
     render::StbFont font;
     std::unique_ptr<render::GlBackend> backend;
-    render::FrameRenderer frames;
-    render::FramePlan plan;
-    render::FramePlan shown;
-    std::optional<audio::WebAudio> sound;
-    int width = 0;
-    int height = 0;
-    double cssScale = 1;
-    // The first frame is drawn whatever the pacer says, and told to the page.
-    bool drawn = false;
-    // The page's refreshes are paced to the display already (presenting never waits).
-    engine::FramePacer pacer{true, 0};
-    engine::FramePacer::Clock::time_point nextFrame{};
-    bool fingerDown = false;
+    std::unique_ptr<shell::Shell> frameLoop;
+    std::optional<shell::Sound<audio::WebAudio>> sound;
     int touch = -1;
     // Scripted play: the scripts step the game on a settable clock, the page only draws.
     bool scripted = false;
     // measureFrames: every frame drawn and timed to its end on the GPU side.
     bool measuring = false;
-    // Per frame drawn while measuring: the whole, and its parts (game step, draw lists, drawing).
+    // Per frame drawn while measuring, in milliseconds: the whole, and its parts (game step, draw
+    // lists, drawing).
     std::vector<double> frameTimes;
     std::vector<double> stepTimes;
     std::vector<double> buildTimes;
@@ -92,41 +79,10 @@ struct WebGame {
 
     WebGame(zoo::SessionOptions options, const std::string& fontFolder)
         : session(std::move(options)),
-          font(fontFolder + "/DejaVuSans.ttf", fontFolder + "/DejaVuSans-Bold.ttf"), frames(font) {}
+          font(fontFolder + "/DejaVuSans.ttf", fontFolder + "/DejaVuSans-Bold.ttf") {}
 };
 
 WebGame* game = nullptr;
-
-engine::Vector2 ToScreen(double cssX, double cssY) {
-    // CSS pixels from the canvas's top-left to the picture's pixels, whose y grows upwards.
-    return {static_cast<float>(cssX * game->cssScale),
-            static_cast<float>(game->height - cssY * game->cssScale)};
-}
-
-// Input brings the full frame rate back at once.
-void Wake() {
-    game->pacer.Wake(engine::FramePacer::Clock::now());
-    game->nextFrame = {};
-}
-
-void Press(double x, double y) {
-    Wake();
-    game->session.Press(ToScreen(x, y));
-    game->fingerDown = true;
-}
-void Move(double x, double y) {
-    if (game->fingerDown) {
-        Wake();
-        game->session.Move(ToScreen(x, y));
-    }
-}
-void Release(double x, double y) {
-    if (game->fingerDown) {
-        Wake();
-        game->session.Release(ToScreen(x, y));
-        game->fingerDown = false;
-    }
-}
 
 // A page opened for scripted play has no game until its first lines run.
 bool Playing() {
@@ -137,14 +93,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0 || !Playing()) {
         return EM_FALSE;
     }
-    const double x = e->targetX;
-    const double y = e->targetY;
+    const engine::Vector2 point{static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        Press(x, y);
+        game->frameLoop->Press(point);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        Move(x, y);
+        game->frameLoop->Move(point);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-        Release(x, y);
+        game->frameLoop->Release(point);
     }
     return EM_TRUE;
 }
@@ -159,16 +114,15 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
         if (!t.isChanged) {
             continue;
         }
-        const double x = t.targetX;
-        const double y = t.targetY;
+        const engine::Vector2 point{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART && game->touch < 0) {
             game->touch = t.identifier;
-            Press(x, y);
+            game->frameLoop->Press(point);
         } else if (t.identifier == game->touch) {
             if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                Move(x, y);
+                game->frameLoop->Move(point);
             } else {
-                Release(x, y);
+                game->frameLoop->Release(point);
                 game->touch = -1;
             }
         }
@@ -182,17 +136,11 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
         return EM_FALSE;
     }
     const std::string key = e->key;
-    Wake();
-    if (key == "Escape") {
-        zoo::BackOut(game->session);
+    if (key == "Escape" || key == "m" || key == "M") {
+        game->frameLoop->KeyDown(key == "Escape" ? shell::Key::Escape : shell::Key::M);
         return EM_TRUE;
     }
-    if (key == "m" || key == "M") {
-        if (engine::Input* input = engine::Input::Of(game->session.Scene().Scene())) {
-            input->PressKey(engine::Key::M);
-        }
-        return EM_TRUE;
-    }
+    game->frameLoop->Wake();
     return EM_FALSE;
 }
 
@@ -202,16 +150,13 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
         return EM_FALSE;
     }
     const bool hidden = e->hidden != 0;
-    game->session.Pause(hidden);
-    game->session.Focus(!hidden);
+    game->frameLoop->Pause(hidden);
+    game->frameLoop->Focus(!hidden);
     if (game->sound) {
-        hidden ? game->sound->Suspend() : game->sound->Resume();
+        hidden ? game->sound->Get().Suspend() : game->sound->Get().Resume();
     }
     if (hidden) {
         RequestFlush();
-    } else {
-        Wake();
-        game->pacer.Invalidate();
     }
     return EM_FALSE;
 }
@@ -234,79 +179,60 @@ CanvasSize MeasureCanvas() {
 
 void FollowTheWindow() {
     const auto [w, h, ratio] = MeasureCanvas();
-    game->cssScale = ratio;
-    if (w != game->width || h != game->height) {
-        game->width = w;
-        game->height = h;
+    if (w != game->frameLoop->Width() || h != game->frameLoop->Height()) {
         emscripten_set_canvas_element_size(Canvas, w, h);
-        game->session.Resize(w, h);
-        game->pacer.Invalidate();
     }
+    const auto scale = static_cast<float>(ratio);
+    game->frameLoop->Resize(w, h, {scale, scale});
 }
 
 // A resized or turned window is followed at once, even while the island rests.
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
     if (Playing()) {
         FollowTheWindow();
-        Wake();
+        game->frameLoop->Wake();
     }
     return EM_FALSE;
 }
 
-// Called at every display refresh; the pacer decides, as in the window, which of them step the game
-// and which draw: a calm island rests, stepped a few times a second, and a still picture is not drawn
-// again (the canvas keeps what it shows).
+double Milliseconds(shell::Shell::Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Called at every display refresh; the shell's pacer decides, as in the window, which of them step
+// the game and which draw (the canvas keeps what it shows).
 void Frame() {
     try {
-        using Clock = engine::FramePacer::Clock;
+        using Clock = shell::Shell::Clock;
         const Clock::time_point began = Clock::now();
-        // A refresh comes a little early or late; one due within a few milliseconds runs now.
-        if (!game->measuring && game->drawn && began + std::chrono::milliseconds(4) < game->nextFrame) {
+        if (!game->measuring && !game->frameLoop->DueAtRefresh(began)) {
             return;
         }
         if (game->scripted && !game->session.IsStarted()) {
             return;
         }
-        const double start = emscripten_get_now();
         FollowTheWindow();
-        if (!game->scripted) {
-            game->session.Runner().RunRealTimeFrame();
+        const bool first = !game->frameLoop->HasDrawn();
+        const shell::Shell::FrameTimes times = game->frameLoop->RunFrame(game->measuring);
+        if (first && times.drew) {
+            TellFirstFrame();
         }
-        const double stepped = emscripten_get_now();
-        const auto timedChange = game->session.Scene().Scene().SecondsToNextTimedChange();
-        bool draw = false;
-        if (game->measuring || !game->drawn || game->pacer.WantsPicture(timedChange, began)) {
-            game->frames.Build(game->session.Scene().Scene(), game->width, game->height, game->plan);
-            draw =
-                game->pacer.ShouldDraw(render::PictureShift(game->shown, game->plan), timedChange, began) ||
-                game->measuring || !game->drawn;
-        }
-        const double built = emscripten_get_now();
-        if (draw) {
-            game->backend->Draw(game->plan, game->width, game->height);
-            game->pacer.Presented(Clock::now());
-            std::swap(game->plan, game->shown);
-            if (!game->drawn) {
-                game->drawn = true;
-                TellFirstFrame();
-            }
-        }
-        game->nextFrame = game->pacer.NextFrameAt(began, Clock::now(), timedChange);
         if (game->measuring) {
             // Reading a pixel waits until the GPU side has drawn the frame.
-            const double submitted = emscripten_get_now();
-            game->submitTimes.push_back(submitted - built);
+            const Clock::time_point submitted = Clock::now();
+            game->submitTimes.push_back(Milliseconds(submitted - times.built));
             std::uint8_t pixel[4];
             glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-            const double end = emscripten_get_now();
-            game->frameTimes.push_back(end - start);
-            game->stepTimes.push_back(stepped - start);
-            game->buildTimes.push_back(built - stepped);
-            game->drawTimes.push_back(end - built);
+            const Clock::time_point end = Clock::now();
+            game->frameTimes.push_back(Milliseconds(end - began));
+            game->stepTimes.push_back(Milliseconds(times.stepped - began));
+            game->buildTimes.push_back(Milliseconds(times.built - times.stepped));
+            game->drawTimes.push_back(Milliseconds(end - times.built));
         }
         // The analytics and the log are appended, not written whole: they reach storage now and then.
-        if (start - game->lastFlush > 10000) {
-            game->lastFlush = start;
+        const double now = emscripten_get_now();
+        if (now - game->lastFlush > 10000) {
+            game->lastFlush = now;
             RequestFlush();
         }
     } catch (const std::exception& e) {
@@ -327,9 +253,9 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_locate(const char* target) {
         if (!found.point) {
             reply = "!" + found.problem;
         } else {
+            const engine::Vector2 point = game->frameLoop->ToPoint(*found.point);
             std::ostringstream out;
-            out << found.point->x / game->cssScale << " "
-                << (static_cast<float>(game->height) - found.point->y) / game->cssScale;
+            out << point.x << " " << point.y;
             reply = out.str();
         }
     } catch (const std::exception& e) {
@@ -378,14 +304,14 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_play(const char* lines) {
     } catch (const std::exception& e) {
         reply = std::string("!") + e.what();
     }
-    Wake();
+    game->frameLoop->Wake();
     return reply.c_str();
 }
 
 // The layout report over the frames from now on (see LayoutReport): the frames that scripted play
 // or the page steps.
 EMSCRIPTEN_KEEPALIVE void zoo_layout_start() {
-    game->layout.emplace(game->font, static_cast<float>(game->cssScale));
+    game->layout.emplace(game->font, game->frameLoop->PixelsPerPoint().x);
     game->session.SetAfterFrame([] {
         if (game->session.IsStarted()) {
             game->layout->Sample(game->session.Scene().Scene());
@@ -456,7 +382,6 @@ int main() {
         const bool scripted = options.headless;
         game = new WebGame(std::move(options), "/fonts");
         game->scripted = scripted;
-        FollowTheWindow();
         if (!game->scripted) {
             game->session.App().SetAddressOpener(engine::AddressOpener::Handing(
                 [](const std::string& address) { return OpenInNewTab(address.c_str()) != 0; }));
@@ -475,12 +400,11 @@ int main() {
             return 1;
         }
         game->backend = std::make_unique<render::GlBackend>(game->font);
-        try {
-            game->sound.emplace(engine::SoundBank::Load("/content/sounds.json"));
-        } catch (const std::invalid_argument& e) {
-            throw zoo::ContentError(e.what());
-        }
-        game->session.App().SetAudio(&*game->sound);
+        // The page's refreshes are paced to the display already (presenting never waits).
+        game->frameLoop = std::make_unique<shell::Shell>(game->session, *game->backend, game->font, true, 0);
+        game->frameLoop->SetStepsGame(!game->scripted);
+        FollowTheWindow();
+        game->sound.emplace(game->session);
 
         emscripten_set_mousedown_callback(Canvas, nullptr, EM_TRUE, OnMouse);
         emscripten_set_mousemove_callback(Canvas, nullptr, EM_TRUE, OnMouse);

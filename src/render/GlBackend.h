@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/Backend.h"
 #include "render/DrawList.h"
 #include "render/FrameRenderer.h"
 #include "render/StbFont.h"
@@ -18,16 +19,16 @@ namespace render {
 // Draws frame plans with OpenGL ES 2 (WebGL in the browser) into the current context: the same draw
 // lists the SDL back end draws, with the same blending, clipping and text placement. Text comes from
 // the font's glyph atlas; the pictures cameras render into textures are framebuffers of their own.
-class GlBackend {
+class GlBackend final : public Backend {
 public:
     // Needs a current context. Throws std::runtime_error when the shaders do not build.
     explicit GlBackend(StbFont& font);
-    ~GlBackend();
+    ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
     // Draws into the default framebuffer, `width` x `height` pixels.
-    void Draw(const FramePlan& plan, int width, int height);
+    void Draw(const FramePlan& plan, int width, int height) override;
 
 private:
     struct GpuVertex {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/Backend.h"
 #include "render/DrawList.h"
 #include "render/FrameRenderer.h"
 #include "render/SpanFiller.h"
@@ -20,7 +21,7 @@ namespace render {
 
 // Draws frame plans with an SDL renderer: a window's accelerated renderer or a software renderer on
 // an off-screen surface (screenshots without a display). Text uses SDL_ttf with a cache of drawn runs.
-class SdlBackend final : public TextMeasurer {
+class SdlBackend final : public Backend, public TextMeasurer {
 public:
     // Throws std::runtime_error naming the font when it cannot be loaded.
     SdlBackend(SDL_Renderer* renderer, const std::filesystem::path& fontPath,
@@ -30,6 +31,9 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     void Draw(const FramePlan& plan);
+    // The renderer knows its own output size.
+    void Draw(const FramePlan& plan, int, int) override { Draw(plan); }
+    void Present() override { SDL_RenderPresent(renderer); }
     // For a software renderer drawing into `screen`: the screen's flat triangles are filled straight
     // into it rather than through SDL's triangle filler, the frame's main cost; text, textures and
     // the pictures of render textures still go through SDL, in the same order.

@@ -1,6 +1,8 @@
 // The screen canvases under the popups: the health bars, and on the main canvas the box overlay,
 // the opened box's controls, the top bar, the leave control, the guide's dialogue box, the lesson's
 // pointer and the raycaster blocker.
+#include "scene/CanvasBuilder.h"
+
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -55,21 +57,8 @@ void BuildHealthCanvas(SceneAssembly& assembly) {
     auto& hud = hudObject.AddComponent<HUDCanvas>();
     hud.camera = assembly.mainCamera;
     hud.canvas = hudObject.GetComponent<engine::Canvas>();
-    {
-        const ContentNode barLayout = assembly.content.ui["layouts"]["HealthBar"];
-        const auto barPortrait = assembly.content.PortraitOf("HealthBar");
-        const UiLayout::TextureTable table = assembly.textureTable;
-        hud.prefab = engine::Template("HealthBar", [barLayout, barPortrait, table](GameObject& root) {
-            // The template's root is the bar itself.
-            UiLayout::Apply(barLayout, root, table, barPortrait);
-            auto& bar = root.AddComponent<AnimalHUD>();
-            bar.image = &UiLayout::RequireComponent<engine::Image>(root, "Fill");
-            bar.feedButton = &UiLayout::RequireComponent<engine::Button>(root, "FeedButton");
-            bar.healButton = &UiLayout::RequireComponent<engine::Button>(root, "HealButton");
-            root.AddComponent<HealthHUD>();
-        });
-        TryOnce(assembly.scene, hud.prefab);
-    }
+    hud.prefab = HealthBarTemplate(assembly.content, assembly.textureTable);
+    TryOnce(assembly.scene, hud.prefab);
 }
 
 void BuildSignCanvas(SceneAssembly& assembly) {
@@ -284,6 +273,20 @@ void BuildPointer(SceneAssembly& assembly, GameObject& mainCanvas) {
 }
 
 } // namespace
+
+engine::Template HealthBarTemplate(const SceneContent& content, const UiLayout::TextureTable& textures) {
+    const ContentNode barLayout = content.ui["layouts"]["HealthBar"];
+    const auto barPortrait = content.PortraitOf("HealthBar");
+    return engine::Template("HealthBar", [barLayout, barPortrait, textures](GameObject& root) {
+        // The template's root is the bar itself.
+        UiLayout::Apply(barLayout, root, textures, barPortrait);
+        auto& bar = root.AddComponent<AnimalHUD>();
+        bar.image = &UiLayout::RequireComponent<engine::Image>(root, "Fill");
+        bar.feedButton = &UiLayout::RequireComponent<engine::Button>(root, "FeedButton");
+        bar.healButton = &UiLayout::RequireComponent<engine::Button>(root, "HealButton");
+        root.AddComponent<HealthHUD>();
+    });
+}
 
 void BuildCanvases(SceneAssembly& assembly) {
     BuildHealthCanvas(assembly);

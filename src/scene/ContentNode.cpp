@@ -148,8 +148,19 @@ engine::Vector3 ContentNode::Vector3() const {
 }
 
 engine::Color ContentNode::Color() const {
+    // Fractions keep a colour that no byte value gives exactly, such as a fog a shade off white.
+    if (value->IsArray() && (Size() == 3 || Size() == 4)) {
+        float channels[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < Size(); ++i) {
+            channels[i] = At(i).Float();
+            if (!(channels[i] >= 0 && channels[i] <= 1)) {
+                At(i).Fail("expected a fraction from 0 to 1");
+            }
+        }
+        return {channels[0], channels[1], channels[2], channels[3]};
+    }
     if (!value->IsString()) {
-        Fail("expected a colour like #RRGGBB");
+        Fail("expected a colour like #RRGGBB, or [r, g, b] or [r, g, b, a] in fractions");
     }
     const auto color = engine::Color::FromHex(value->AsString());
     if (!color) {

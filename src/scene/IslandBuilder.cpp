@@ -1,5 +1,7 @@
 // The islands with their ground, trees, cameras and lock clouds, and the enclosures on them: fences,
 // slots with the species' figures, the condition marks and the close-up camera of each.
+#include "scene/IslandBuilder.h"
+
 #include "engine/Animator.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
@@ -19,18 +21,74 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace zoo {
+
+namespace {
 
 using engine::Color;
 using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
 
-namespace {
-
 // Every enclosure of the game holds three animals.
 constexpr std::size_t SlotsPerEnclosure = 3;
+// Enough for any island's edge; each piece is drawn every frame.
+constexpr int MaxRingCount = 64;
+
+engine::FeedbackMotion ReadMotion(const ContentNode& node) {
+    const std::string name = node.String();
+    for (const auto& [motionName, motion] :
+         {std::pair{"Bob", engine::FeedbackMotion::Bob}, std::pair{"Pulse", engine::FeedbackMotion::Pulse},
+          std::pair{"Spin", engine::FeedbackMotion::Spin},
+          std::pair{"Shake", engine::FeedbackMotion::Shake}}) {
+        if (name == motionName) {
+            return motion;
+        }
+    }
+    node.Fail("unknown motion \"" + name + "\" (Bob, Pulse, Spin or Shake)");
+}
+
+int ReadCount(const ContentNode& node, int low, int high) {
+    const int count = node.Int();
+    if (count < low || count > high) {
+        node.Fail("expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return count;
+}
+
+// A part's shape and drawing order under the given name; the builder places, sizes and colours it.
+ModelRecipe::Part ReadShaped(const ContentNode& node, std::string name) {
+    ModelRecipe::Part part;
+    part.name = std::move(name);
+    part.shape = ModelRecipe::ReadShape(node["shape"]);
+    part.sortingOrder = node.Int("sortingOrder", 0);
+    return part;
+}
+
+IslandRecipe::GroundLayer ReadGroundLayer(const ContentNode& node) {
+    IslandRecipe::GroundLayer layer;
+    layer.part = ReadShaped(node, node["name"].String());
+    layer.part.position = node["position"].Vector3();
+    layer.part.scale.y = node["height"].Between(0, 1000);
+    layer.margin = node.AtLeast("margin", 0, 0);
+    const ContentNode color = node["color"];
+    layer.islandColor = color.Value().IsString() && color.String() == "island";
+    if (!layer.islandColor) {
+        layer.part.color = color.Color();
+    }
+    return layer;
+}
+
+void Solid(GameObject& parent, const ModelRecipe::Part& part, const std::string& name, Vector3 position,
+           Vector3 scale, Color color) {
+    zoo::Solid(parent, name, part.shape, position, scale, color, part.rotation, part.sortingOrder);
+}
+
+void Solid(GameObject& parent, const ModelRecipe::Part& part) {
+    Solid(parent, part, part.name, part.position, part.scale, part.color);
+}
 
 // The game joins each enclosure of its islands to the view of that species on the same island, and
 // the guide's first lesson points at the Zebra on island 0: an island's views are its enclosures.
@@ -60,22 +118,249 @@ void CheckEnclosures(const ContentNode& list, const IslandData& island, std::siz
 
 } // namespace
 
+MarkRecipe MarkRecipe::Read(const ContentNode& node) {
+    MarkRecipe mark;
+    mark.model = ModelRecipe::Read(node["model"]);
+    mark.motion = ReadMotion(node["motion"]);
+    mark.amplitude = node["amplitude"].Between(0, 100);
+    mark.frequency = node["frequency"].Between(0, 100);
+    return mark;
+}
+
+IslandRing IslandRing::Read(const ContentNode& node) {
+    IslandRing ring;
+    ring.count = ReadCount(node["count"], 0, MaxRingCount);
+    ring.firstRadians = node.Float("firstRadians", 0);
+    ring.stepRadians = node["stepRadians"].Float();
+    ring.reach = node["reach"].Between(0, 10);
+    return ring;
+}
+
+IslandRecipe IslandRecipe::Read(const ContentNode& node) {
+    IslandRecipe recipe;
+    const ContentNode ground = node["ground"];
+    if (ground.Size() == 0) {
+        ground.Fail("an island needs at least one ground layer");
+    }
+    for (std::size_t i = 0; i < ground.Size(); ++i) {
+        recipe.ground.push_back(ReadGroundLayer(ground.At(i)));
+    }
+    const ContentNode trees = node["trees"];
+    recipe.trees = IslandRing::Read(trees);
+    recipe.tree = ModelRecipe::Read(trees["model"]);
+
+    const ContentNode clouds = node["lockClouds"];
+    recipe.lockClouds.position = clouds["position"].Vector3();
+    recipe.lockClouds.ring = IslandRing::Read(clouds);
+    recipe.lockClouds.rise = clouds.Float("rise", 0);
+    const ContentNode puff = clouds["puff"];
+    recipe.lockClouds.puff = ReadShaped(puff, puff["name"].String());
+    recipe.lockClouds.puff.color = puff["color"].Color();
+    recipe.lockClouds.puff.scale.y = puff["height"].Between(0, 1000);
+    recipe.lockClouds.width = puff["width"].Between(0, 10);
+    return recipe;
+}
+
+EnclosureRecipe EnclosureRecipe::Read(const ContentNode& look, const ContentNode& geometry) {
+    EnclosureRecipe recipe(look["camera"]);
+    recipe.plot = look.Between("size", 5.6f, 0, 1000);
+    recipe.groundColor = look["groundColor"].Color();
+    recipe.fenceColor = look["fenceColor"].Color();
+    const ContentNode slots = look["slots"];
+    // The figures are modelled life-sized against the fences; the island view needs them larger to read.
+    recipe.animalScale = look.Between("animalScale", 1, 0.1f, 10);
+    if (slots.Size() != SlotsPerEnclosure) {
+        slots.Fail("an enclosure has " + std::to_string(SlotsPerEnclosure) + " slots, found " +
+                   std::to_string(slots.Size()));
+    }
+    const ContentNode yaws = geometry["slotYaws"];
+    if (yaws.Size() != slots.Size()) {
+        yaws.Fail("one turn for each of the " + std::to_string(slots.Size()) + " slots, found " +
+                  std::to_string(yaws.Size()));
+    }
+    for (std::size_t s = 0; s < slots.Size(); ++s) {
+        recipe.slots.push_back(slots.At(s).Vector3());
+        recipe.slotYaws.push_back(yaws.At(s).Float());
+    }
+
+    const ContentNode ground = geometry["ground"];
+    recipe.ground = ReadShaped(ground, "Ground");
+    recipe.ground.position = {0, ground["y"].Float(), 0};
+    recipe.ground.scale.y = ground["height"].Between(0, 1000);
+    recipe.ground.color = recipe.groundColor;
+
+    const ContentNode rails = geometry["rails"];
+    for (std::size_t i = 0; i < rails.Size(); ++i) {
+        recipe.rails.push_back({rails.At(i)["name"].String(), rails.At(i)["y"].Float()});
+    }
+    recipe.railThickness = geometry["railThickness"].Between(0, 100);
+    const ContentNode posts = geometry["posts"];
+    recipe.post = ReadShaped(posts, posts["name"].String());
+    recipe.post.scale = posts["scale"].Vector3();
+    recipe.post.position.y = posts["y"].Float();
+    // A post at either corner of a side, and the rest evenly between.
+    recipe.postsPerSide = ReadCount(posts["perSide"], 2, 32);
+
+    // The sign's view finds the board by this name.
+    recipe.sign = ModelRecipe::ReadPart(geometry["sign"], "Sign");
+    recipe.sign.name = "Sign";
+    recipe.hudGap = geometry["hudGap"].Between(0, 100);
+
+    const ContentNode collider = geometry["collider"];
+    recipe.colliderY = collider["y"].Float();
+    recipe.colliderHeight = collider["height"].Between(0, 1000);
+
+    const ContentNode marks = geometry["marks"];
+    recipe.marksLowest = marks["lowest"].Float();
+    recipe.marksAbove = marks["above"].Float();
+    recipe.exclamation = MarkRecipe::Read(marks["exclamation"]);
+    recipe.skull = MarkRecipe::Read(marks["skull"]);
+    recipe.food = MarkRecipe::Read(marks["food"]);
+    return recipe;
+}
+
+IslandRecipes IslandRecipes::Read(const SceneContent& content) {
+    return {IslandRecipe::Read(content.models["island"]),
+            EnclosureRecipe::Read(content.islands["enclosure"], content.models["enclosure"])};
+}
+
+IslandView& BuildIsland(engine::Scene& scene, const IslandRecipe& recipe, const ContentNode& node, int index,
+                        bool locked) {
+    const Vector3 center = node["position"].Vector3();
+    GameObject& island = scene.CreateGameObject(node["name"].String());
+    island.GetTransform().SetLocalPosition(center);
+    const engine::Vector2 size = node["size"].Vector2();
+    for (const IslandRecipe::GroundLayer& layer : recipe.ground) {
+        const Color color = layer.islandColor ? node["color"].Color() : layer.part.color;
+        Solid(island, layer.part, layer.part.name, layer.part.position,
+              {size.x + layer.margin, layer.part.scale.y, size.y + layer.margin}, color);
+    }
+    for (int t = 0; t < recipe.trees.count; ++t) {
+        const float angle = recipe.trees.Angle(t);
+        const Vector3 spot{std::cos(angle) * size.x * recipe.trees.reach, 0,
+                           std::sin(angle) * size.y * recipe.trees.reach};
+        for (const ModelRecipe::Part& part : recipe.tree.Parts()) {
+            Solid(island, part, part.name + std::to_string(t), spot + part.position, part.scale, part.color);
+        }
+    }
+
+    GameObject& cameraHolder = Child(island, "IslandCamera");
+    auto& islandCam = cameraHolder.AddComponent<engine::VirtualCamera>();
+    islandCam.SetPriority(0); // the camera focus raises the current island's camera
+    FrameCamera(islandCam, node["camera"], center, "position");
+
+    if (locked) {
+        const IslandRecipe::LockClouds& clouds = recipe.lockClouds;
+        GameObject& lock = Child(island, "LockClouds", clouds.position);
+        for (int k = 0; k < clouds.ring.count; ++k) {
+            const float angle = clouds.ring.Angle(k);
+            Solid(lock, clouds.puff, clouds.puff.name + std::to_string(k),
+                  {std::cos(angle) * size.x * clouds.ring.reach, static_cast<float>(k % 2) * clouds.rise,
+                   std::sin(angle) * size.y * clouds.ring.reach},
+                  {size.x * clouds.width, clouds.puff.scale.y, size.y * clouds.width}, clouds.puff.color);
+        }
+    }
+    auto& islandAnimator = island.AddComponent<engine::Animator>();
+    islandAnimator.SetController(ControllerLibrary::Island(locked));
+    auto& islandView = island.AddComponent<IslandView>();
+    islandView.islandId = index;
+    islandView.camera = &islandCam;
+    islandView.animator = &islandAnimator;
+    return islandView;
+}
+
+EnclosureView& BuildEnclosure(GameObject& island, const EnclosureRecipe& recipe, const Species& species,
+                              Vector3 position) {
+    const AnimalKind kind = species.descriptor.animalKind;
+    const float plot = recipe.plot;
+    GameObject& enclosure = Child(island, "Enclosure " + std::string(AnimalKindName(kind)), position);
+    Solid(enclosure, recipe.ground, recipe.ground.name, recipe.ground.position,
+          {plot, recipe.ground.scale.y, plot}, recipe.ground.color);
+    const float half = plot * 0.5f;
+    const float thickness = recipe.railThickness;
+    const int perSide = recipe.postsPerSide;
+    for (int side = 0; side < 4; ++side) {
+        const bool alongX = side % 2 == 0;
+        const float offset = side < 2 ? half : -half;
+        for (const EnclosureRecipe::Rail& rail : recipe.rails) {
+            const Vector3 railCenter = alongX ? Vector3{0, rail.y, offset} : Vector3{offset, rail.y, 0};
+            const Vector3 railSize =
+                alongX ? Vector3{plot, thickness, thickness} : Vector3{thickness, thickness, plot};
+            zoo::Solid(enclosure, rail.name + std::to_string(side), engine::PrimitiveShape::Box, railCenter,
+                       railSize, recipe.fenceColor);
+        }
+        for (int post = 0; post < perSide; ++post) {
+            const float along = -half + plot * static_cast<float>(post) / static_cast<float>(perSide - 1);
+            const float y = recipe.post.position.y;
+            const Vector3 p = alongX ? Vector3{along, y, offset} : Vector3{offset, y, along};
+            Solid(enclosure, recipe.post, recipe.post.name + std::to_string(side * perSide + post), p,
+                  recipe.post.scale, recipe.fenceColor);
+        }
+    }
+    const ModelRecipe::Part& sign = recipe.sign;
+    Solid(enclosure, sign, sign.name, {sign.position.x, sign.position.y, -half + sign.position.z}, sign.scale,
+          sign.color);
+
+    GameObject& closeCamera = Child(enclosure, "Camera");
+    auto& vcam = closeCamera.AddComponent<engine::VirtualCamera>();
+    // The close-up may look past the enclosure's centre, so that the enclosure sits beside the
+    // information popup instead of under it and every health bar stays within reach.
+    FrameCamera(vcam, recipe.closeUp, island.GetTransform().Position() + position, "offset", {0, 0.9f, 0});
+
+    std::vector<engine::Ref<engine::Transform>> slots;
+    for (std::size_t s = 0; s < recipe.slots.size(); ++s) {
+        GameObject& slot = Child(enclosure, "Slot" + std::to_string(s), recipe.slots[s]);
+        slot.GetTransform().SetLocalRotation(Quaternion::Euler(0, recipe.slotYaws[s], 0));
+        auto& animator = slot.AddComponent<engine::Animator>();
+        animator.SetController(ControllerLibrary::Animal(species.clips));
+        species.model.Build(slot);
+        // The bar keeps the same gap above the head whatever the figures' scale.
+        Child(slot, "HUDAnchor", {0, species.height + recipe.hudGap / recipe.animalScale, 0});
+        slot.GetTransform().SetLocalScale(Vector3::One() * recipe.animalScale);
+        slot.SetActive(false);
+        slots.emplace_back(&slot.GetTransform());
+    }
+
+    GameObject& marks =
+        Child(enclosure, "Marks",
+              {0, std::max(recipe.marksLowest, species.height * recipe.animalScale + recipe.marksAbove), 0});
+    marks.AddComponent<LookAtCamera>();
+    auto& exclamation = BuildMark(marks, "Exclamation", recipe.exclamation);
+    auto& skull = BuildMark(marks, "Skull", recipe.skull);
+    auto& food = BuildMark(marks, "Food", recipe.food);
+
+    auto& collider = enclosure.AddComponent<engine::SelectionCollider>();
+    collider.SetCenter({0, recipe.colliderY, 0});
+    collider.SetSize({plot, recipe.colliderHeight, plot});
+    enclosure.AddComponent<engine::Selectable>();
+    auto& view = enclosure.AddComponent<EnclosureView>();
+    view.animalKind = kind;
+    view.animalParents = slots;
+    view.Exclamation = &exclamation;
+    view.Skull = &skull;
+    view.Food = &food;
+    return view;
+}
+
+engine::FeedbackEffect& BuildMark(GameObject& marks, const std::string& name, const MarkRecipe& recipe) {
+    GameObject& holder = Child(marks, name);
+    auto& effect = holder.AddComponent<engine::FeedbackEffect>();
+    effect.SetMotion(recipe.motion);
+    effect.SetAmplitude(recipe.amplitude);
+    effect.SetFrequency(recipe.frequency);
+    effect.SetLooping(true);
+    for (const ModelRecipe::Part& part : recipe.model.Parts()) {
+        Solid(holder, part);
+    }
+    holder.SetActive(false);
+    return effect;
+}
+
 void BuildIslands(SceneAssembly& assembly) {
     const ContentNode& islands = assembly.content.islands;
-    const ContentNode enclosureLook = islands["enclosure"];
-    const float plot = enclosureLook.Between("size", 5.6f, 0, 1000);
-    const Color ground = enclosureLook["groundColor"].Color();
-    const Color fence = enclosureLook["fenceColor"].Color();
-    const ContentNode slotSpots = enclosureLook["slots"];
-    // The figures are modelled life-sized against the fences; the island view needs them larger to read.
-    const float animalScale = enclosureLook.Between("animalScale", 1, 0.1f, 10);
-    if (slotSpots.Size() != SlotsPerEnclosure) {
-        slotSpots.Fail("an enclosure has " + std::to_string(SlotsPerEnclosure) + " slots, found " +
-                       std::to_string(slotSpots.Size()));
-    }
+    const IslandRecipes recipes = IslandRecipes::Read(assembly.content);
     // The islands and enclosures of a new game, which the views must match.
     const GameData layout;
-    const ContentNode closeUp = enclosureLook["camera"];
     const ContentNode islandList = islands["islands"];
     if (islandList.Size() > layout.Islands().size()) {
         islandList.Fail("the game has " + std::to_string(layout.Islands().size()) + " islands, found " +
@@ -83,53 +368,16 @@ void BuildIslands(SceneAssembly& assembly) {
     }
     for (std::size_t i = 0; i < islandList.Size(); ++i) {
         const ContentNode islandNode = islandList.At(i);
-        const Vector3 center = islandNode["position"].Vector3();
         // The player looks from one open island to the next with a sideways drag or the side arrows.
-        if (i > 0 && center.x <= islandList.At(i - 1)["position"].Vector3().x) {
+        if (i > 0 && islandNode["position"].Vector3().x <= islandList.At(i - 1)["position"].Vector3().x) {
             islandNode["position"].Fail(
                 "the islands lie from left to right in island order: this one must lie at "
                 "a greater x than island " +
                 std::to_string(i - 1));
         }
-        GameObject& island = assembly.scene.CreateGameObject(islandNode["name"].String());
-        island.GetTransform().SetLocalPosition(center);
-        const engine::Vector2 size = islandNode["size"].Vector2();
-        Solid(island, "Sand", engine::PrimitiveShape::Cylinder, {0, -0.3f, 0},
-              {size.x + 2.5f, 0.6f, size.y + 2.5f}, Color::FromBytes(246, 222, 160), {}, -3);
-        Solid(island, "Grass", engine::PrimitiveShape::Cylinder, {0, -0.1f, 0}, {size.x, 0.5f, size.y},
-              islandNode["color"].Color(), {}, -2);
-        for (int t = 0; t < 6; ++t) {
-            const float angle = static_cast<float>(t) * 1.047f + 0.4f;
-            const Vector3 spot{std::cos(angle) * size.x * 0.47f, 0, std::sin(angle) * size.y * 0.47f};
-            Solid(island, "Trunk" + std::to_string(t), engine::PrimitiveShape::Cylinder,
-                  spot + Vector3{0, 0.7f, 0}, {0.25f, 1.4f, 0.25f}, Color::FromBytes(140, 94, 58));
-            Solid(island, "Crown" + std::to_string(t), engine::PrimitiveShape::Sphere,
-                  spot + Vector3{0, 1.8f, 0}, {1.4f, 1.2f, 1.4f}, Color::FromBytes(62, 160, 84));
-        }
-
-        GameObject& cameraHolder = Child(island, "IslandCamera");
-        auto& islandCam = cameraHolder.AddComponent<engine::VirtualCamera>();
-        islandCam.SetPriority(0); // the camera focus raises the current island's camera
-        FrameCamera(islandCam, islandNode["camera"], center, "position");
-        assembly.islandCameras.push_back(&islandCam);
-
-        const bool locked = i > 0;
-        if (locked) {
-            GameObject& lock = Child(island, "LockClouds", {0, 3, 0});
-            for (int k = 0; k < 7; ++k) {
-                const float angle = static_cast<float>(k) * 0.9f;
-                Solid(lock, "Fog" + std::to_string(k), engine::PrimitiveShape::Sphere,
-                      {std::cos(angle) * size.x * 0.3f, static_cast<float>(k % 2),
-                       std::sin(angle) * size.y * 0.3f},
-                      {size.x * 0.32f, 3, size.y * 0.32f}, Color(0.97f, 0.98f, 1.0f, 0.96f));
-            }
-        }
-        auto& islandAnimator = island.AddComponent<engine::Animator>();
-        islandAnimator.SetController(ControllerLibrary::Island(locked));
-        auto& islandView = island.AddComponent<IslandView>();
-        islandView.islandId = static_cast<int>(i);
-        islandView.camera = &islandCam;
-        islandView.animator = &islandAnimator;
+        IslandView& islandView =
+            BuildIsland(assembly.scene, recipes.island, islandNode, static_cast<int>(i), i > 0);
+        assembly.islandCameras.push_back(islandView.camera.Get());
         assembly.islandViews.push_back(&islandView);
 
         const ContentNode enclosureList = islandNode["enclosures"];
@@ -141,103 +389,8 @@ void BuildIslands(SceneAssembly& assembly) {
             if (found == assembly.content.species.end()) {
                 enclosureNode["kind"].Fail("no animal descriptor for " + std::string(AnimalKindName(kind)));
             }
-            const Species& sp = found->second;
-            GameObject& enclosure = Child(island, "Enclosure " + std::string(AnimalKindName(kind)),
-                                          enclosureNode["position"].Vector3());
-            Solid(enclosure, "Ground", engine::PrimitiveShape::Box, {0, 0.1f, 0}, {plot, 0.2f, plot}, ground,
-                  {}, -1);
-            const float half = plot * 0.5f;
-            for (int side = 0; side < 4; ++side) {
-                const bool alongX = side % 2 == 0;
-                const float offset = side < 2 ? half : -half;
-                const Vector3 railCenter = alongX ? Vector3{0, 0.55f, offset} : Vector3{offset, 0.55f, 0};
-                const Vector3 railSize = alongX ? Vector3{plot, 0.12f, 0.12f} : Vector3{0.12f, 0.12f, plot};
-                Solid(enclosure, "Rail" + std::to_string(side), engine::PrimitiveShape::Box, railCenter,
-                      railSize, fence);
-                Solid(enclosure, "RailLow" + std::to_string(side), engine::PrimitiveShape::Box,
-                      railCenter - Vector3{0, 0.28f, 0}, railSize, fence);
-                for (int post = 0; post < 4; ++post) {
-                    const float along = -half + plot * static_cast<float>(post) / 3.0f;
-                    const Vector3 p = alongX ? Vector3{along, 0.45f, offset} : Vector3{offset, 0.45f, along};
-                    Solid(enclosure, "Post" + std::to_string(side * 4 + post),
-                          engine::PrimitiveShape::Cylinder, p, {0.2f, 0.9f, 0.2f}, fence);
-                }
-            }
-            Solid(enclosure, "Sign", engine::PrimitiveShape::Box, {0, 0.9f, -half - 0.05f},
-                  {1.4f, 0.5f, 0.08f}, Color::FromBytes(255, 236, 190));
-
-            GameObject& closeCamera = Child(enclosure, "Camera");
-            auto& vcam = closeCamera.AddComponent<engine::VirtualCamera>();
-            // The close-up may look past the enclosure's centre, so that the enclosure sits beside the
-            // information popup instead of under it and every health bar stays within reach.
-            FrameCamera(vcam, closeUp, center + enclosureNode["position"].Vector3(), "offset", {0, 0.9f, 0});
-
-            std::vector<engine::Ref<engine::Transform>> slots;
-            for (std::size_t s = 0; s < slotSpots.Size(); ++s) {
-                GameObject& slot = Child(enclosure, "Slot" + std::to_string(s), slotSpots.At(s).Vector3());
-                slot.GetTransform().SetLocalRotation(Quaternion::Euler(0,
-                                                                       180.0f + (s == 0   ? 25.0f
-                                                                                 : s == 1 ? -25.0f
-                                                                                          : 0.0f),
-                                                                       0));
-                auto& animator = slot.AddComponent<engine::Animator>();
-                animator.SetController(ControllerLibrary::Animal(sp.clips));
-                sp.model.Build(slot);
-                // The bar keeps the same gap above the head whatever the figures' scale.
-                Child(slot, "HUDAnchor", {0, sp.height + 0.45f / animalScale, 0});
-                slot.GetTransform().SetLocalScale(Vector3::One() * animalScale);
-                slot.SetActive(false);
-                slots.emplace_back(&slot.GetTransform());
-            }
-
-            GameObject& marks =
-                Child(enclosure, "Marks", {0, std::max(2.6f, sp.height * animalScale + 1.2f), 0});
-            marks.AddComponent<LookAtCamera>();
-            auto mark = [&](const std::string& name,
-                            engine::FeedbackMotion motion) -> engine::FeedbackEffect& {
-                GameObject& holder = Child(marks, name);
-                auto& effect = holder.AddComponent<engine::FeedbackEffect>();
-                effect.SetMotion(motion);
-                effect.SetAmplitude(motion == engine::FeedbackMotion::Pulse ? 0.15f : 0.25f);
-                effect.SetFrequency(motion == engine::FeedbackMotion::Pulse ? 1.2f : 0.8f);
-                effect.SetLooping(true);
-                return effect;
-            };
-            auto& exclamation = mark("Exclamation", engine::FeedbackMotion::Bob);
-            Solid(exclamation.GetGameObject(), "Bar", engine::PrimitiveShape::Box, {0, 0.45f, 0},
-                  {0.28f, 0.8f, 0.28f}, Color::FromBytes(238, 82, 83));
-            Solid(exclamation.GetGameObject(), "Dot", engine::PrimitiveShape::Sphere, {0, -0.25f, 0},
-                  {0.32f, 0.32f, 0.32f}, Color::FromBytes(238, 82, 83));
-            auto& skull = mark("Skull", engine::FeedbackMotion::Pulse);
-            Solid(skull.GetGameObject(), "Head", engine::PrimitiveShape::Sphere, {0, 0.2f, 0},
-                  {0.8f, 0.75f, 0.7f}, Color::FromBytes(245, 245, 240));
-            Solid(skull.GetGameObject(), "Jaw", engine::PrimitiveShape::Box, {0, -0.2f, 0.05f},
-                  {0.45f, 0.25f, 0.4f}, Color::FromBytes(245, 245, 240));
-            Solid(skull.GetGameObject(), "EyeL", engine::PrimitiveShape::Sphere, {-0.16f, 0.22f, -0.3f},
-                  {0.2f, 0.22f, 0.12f}, Color::FromBytes(30, 30, 36));
-            Solid(skull.GetGameObject(), "EyeR", engine::PrimitiveShape::Sphere, {0.16f, 0.22f, -0.3f},
-                  {0.2f, 0.22f, 0.12f}, Color::FromBytes(30, 30, 36));
-            auto& food = mark("Food", engine::FeedbackMotion::Bob);
-            Solid(food.GetGameObject(), "Can", engine::PrimitiveShape::Cylinder, {0, 0, 0},
-                  {0.5f, 0.62f, 0.5f}, Color::FromBytes(255, 159, 67));
-            Solid(food.GetGameObject(), "Lid", engine::PrimitiveShape::Cylinder, {0, 0.32f, 0},
-                  {0.46f, 0.05f, 0.46f}, Color::FromBytes(220, 220, 228));
-            for (GameObject* m :
-                 {&exclamation.GetGameObject(), &skull.GetGameObject(), &food.GetGameObject()}) {
-                m->SetActive(false);
-            }
-
-            auto& collider = enclosure.AddComponent<engine::SelectionCollider>();
-            collider.SetCenter({0, 0.8f, 0});
-            collider.SetSize({plot, 1.8f, plot});
-            enclosure.AddComponent<engine::Selectable>();
-            auto& view = enclosure.AddComponent<EnclosureView>();
-            view.animalKind = kind;
-            view.animalParents = slots;
-            view.Exclamation = &exclamation;
-            view.Skull = &skull;
-            view.Food = &food;
-            assembly.enclosures[kind] = &view;
+            assembly.enclosures[kind] = &BuildEnclosure(islandView.GetGameObject(), recipes.enclosure,
+                                                        found->second, enclosureNode["position"].Vector3());
         }
     }
     if (assembly.islandCameras.empty()) {

@@ -21,26 +21,33 @@ ModelRecipe ModelRecipe::Read(const ContentNode& node) {
                   std::to_string(node.Size()));
     }
     for (std::size_t i = 0; i < node.Size(); ++i) {
-        const ContentNode entry = node.At(i);
-        Part part;
-        part.name = entry.String("name", "Part" + std::to_string(i));
-        const auto shapeNode = entry["shape"];
-        const auto shape = engine::Mesh::ShapeFromName(shapeNode.String());
-        if (!shape) {
-            shapeNode.Fail("unknown shape \"" + shapeNode.String() + "\"");
-        }
-        part.shape = *shape;
-        part.position = entry["position"].Vector3();
-        if (const auto rotation = entry.Optional("rotation")) {
-            part.rotation = rotation->Vector3();
-        }
-        if (const auto scale = entry.Optional("scale")) {
-            part.scale = scale->Vector3();
-        }
-        part.color = entry["color"].Color();
-        recipe.parts.push_back(std::move(part));
+        recipe.parts.push_back(ReadPart(node.At(i), "Part" + std::to_string(i)));
     }
     return recipe;
+}
+
+ModelRecipe::Part ModelRecipe::ReadPart(const ContentNode& entry, std::string fallbackName) {
+    Part part;
+    part.name = entry.String("name", std::move(fallbackName));
+    part.shape = ReadShape(entry["shape"]);
+    part.position = entry["position"].Vector3();
+    if (const auto rotation = entry.Optional("rotation")) {
+        part.rotation = rotation->Vector3();
+    }
+    if (const auto scale = entry.Optional("scale")) {
+        part.scale = scale->Vector3();
+    }
+    part.color = entry["color"].Color();
+    part.sortingOrder = entry.Int("sortingOrder", 0);
+    return part;
+}
+
+engine::PrimitiveShape ModelRecipe::ReadShape(const ContentNode& name) {
+    const auto shape = engine::Mesh::ShapeFromName(name.String());
+    if (!shape) {
+        name.Fail("unknown shape \"" + name.String() + "\"");
+    }
+    return *shape;
 }
 
 engine::GameObject& ModelRecipe::Build(engine::GameObject& root, float scale) const {
@@ -58,6 +65,7 @@ engine::GameObject& ModelRecipe::Build(engine::GameObject& root, float scale) co
         auto& renderer = piece.AddComponent<engine::MeshRenderer>();
         renderer.SetShape(part.shape);
         renderer.SetColor(part.color);
+        renderer.SetSortingOrder(part.sortingOrder);
     }
     return model;
 }

@@ -28,10 +28,15 @@ public:
         engine::Vector3 rotation; // euler degrees
         engine::Vector3 scale = engine::Vector3::One();
         engine::Color color;
+        int sortingOrder = 0; // below 0 draws under the figures standing on it
     };
 
     // Reads an array of parts; throws ContentError naming the bad field.
     static ModelRecipe Read(const ContentNode& parts);
+    // Reads one part: "shape", "position" and "color", and optional "name", "rotation", "scale" and
+    // "sortingOrder".
+    static Part ReadPart(const ContentNode& entry, std::string fallbackName);
+    static engine::PrimitiveShape ReadShape(const ContentNode& name);
 
     void AddPart(Part part) { parts.push_back(std::move(part)); }
     const std::vector<Part>& Parts() const { return parts; }

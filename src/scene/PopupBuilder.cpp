@@ -1,4 +1,6 @@
 // The popup catalogue: each popup of popups.json is its layout plus the view its name binds to it.
+#include "scene/PopupBuilder.h"
+
 #include "engine/Button.h"
 #include "engine/FeedbackEffect.h"
 #include "engine/GameObject.h"
@@ -184,16 +186,48 @@ void CloseFromOwnControls(GameObject& root, bool needed) {
     }
 }
 
+PopupContext ContextOf(const SceneContent& content, const UiLayout::TextureTable& textures) {
+    const ContentNode& popups = content.popups;
+    return {popups["offerEntry"], content.uiPortrait.Optional("offerEntry"),
+            popups.Between("entrySpacing", 166, 0, 10000), textures};
+}
+
+engine::Template MakePopup(const std::string& name, const PopupBinding& bound, const ContentNode& layout,
+                           const SceneContent& content, const PopupContext& context) {
+    const auto portrait = content.PortraitOfPopup(name);
+    auto fill = [layout, portrait, bound, context](GameObject& root) {
+        UiLayout::Apply(layout, root, context.textures, portrait);
+        if (bound.bind) {
+            bound.bind(root, context);
+        }
+        if (bound.closesItself) {
+            CloseFromOwnControls(root, bound.needsCloseControl);
+        }
+    };
+    return engine::Template(name, fill);
+}
+
 } // namespace
+
+engine::Template PopupTemplate(const SceneContent& content, std::string_view name,
+                               const UiLayout::TextureTable& textures) {
+    const ContentNode list = content.popups["popups"];
+    const auto binding = Bindings().find(name);
+    for (std::size_t i = 0; binding != Bindings().end() && i < list.Size(); ++i) {
+        if (list.At(i)["name"].String() == name) {
+            return MakePopup(std::string(name), binding->second, list.At(i)["layout"], content,
+                             ContextOf(content, textures));
+        }
+    }
+    list.Fail("no popup \"" + std::string(name) + "\" that the game shows");
+}
 
 void BuildPopups(SceneAssembly& assembly) {
     GameObject& popupCanvas = assembly.Canvas("Popup Canvas", 10);
     auto& catalogue = popupCanvas.AddComponent<engine::PopupCatalogue>();
     assembly.catalogue = &catalogue;
-    const ContentNode& popups = assembly.content.popups;
-    const PopupContext context{popups["offerEntry"], assembly.content.uiPortrait.Optional("offerEntry"),
-                               popups.Between("entrySpacing", 166, 0, 10000), assembly.textureTable};
-    const ContentNode list = popups["popups"];
+    const PopupContext context = ContextOf(assembly.content, assembly.textureTable);
+    const ContentNode list = assembly.content.popups["popups"];
     std::set<std::string, std::less<>> registered;
     for (std::size_t i = 0; i < list.Size(); ++i) {
         const ContentNode entry = list.At(i);
@@ -210,19 +244,8 @@ void BuildPopups(SceneAssembly& assembly) {
         settings.ShowSeconds = entry.AtLeast("showSeconds", 0.3f, 0);
         settings.HideSeconds = entry.AtLeast("hideSeconds", 0.2f, 0);
         settings.Modal = entry.Bool("modal", true);
-        const ContentNode layout = entry["layout"];
-        const auto portrait = assembly.content.PortraitOfPopup(name);
-        const PopupBinding bound = binding->second;
-        auto fill = [layout, portrait, bound, context](GameObject& root) {
-            UiLayout::Apply(layout, root, context.textures, portrait);
-            if (bound.bind) {
-                bound.bind(root, context);
-            }
-            if (bound.closesItself) {
-                CloseFromOwnControls(root, bound.needsCloseControl);
-            }
-        };
-        const engine::Template popup(name, fill);
+        const engine::Template popup =
+            MakePopup(name, binding->second, entry["layout"], assembly.content, context);
         TryOnce(assembly.scene, popup, [&](GameObject& root) {
             // The wall makes an entry per offer.
             if (const auto* wall = root.GetComponent<OfferWallView>()) {

@@ -9,6 +9,8 @@
 #include "engine/TextLabel.h"
 #include "engine/VideoPlayer.h"
 #include "flow/Game.h"
+#include "scene/PopupBuilder.h"
+#include "scene/SceneAssembly.h"
 #include "services/OfferForwarder.h"
 #include "services/OfferView.h"
 #include "services/OfferWallPopUpHandler.h"
@@ -16,6 +18,7 @@
 #include "services/VideoOfferDescriptor.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -48,31 +51,10 @@ VideoOfferDescriptor Offer(const std::string& name, const std::string& trackingI
     return offer;
 }
 
-engine::TextLabel& Label(engine::GameObject& parent, const char* name) {
-    return parent.GetScene().CreateGameObject(name, &parent.GetTransform()).AddComponent<engine::TextLabel>();
-}
-
-engine::Template EntryTemplate() {
-    return engine::Template("OfferEntry", [](engine::GameObject& root) {
-        engine::Scene& scene = root.GetScene();
-        auto& view = root.AddComponent<OfferView>();
-        view.renderImage = &root.AddComponent<engine::RawImage>();
-        view.videoPlayer = &root.AddComponent<engine::VideoPlayer>();
-        view.button = &scene.CreateGameObject("Button", &root.GetTransform()).AddComponent<engine::Button>();
-        view.videoButton =
-            &scene.CreateGameObject("VideoButton", &root.GetTransform()).AddComponent<engine::Button>();
-        view.title = &Label(root, "Title");
-        view.description = &Label(root, "Description");
-    });
-}
-
-engine::Template WallTemplate() {
-    return engine::Template("OfferWall", [](engine::GameObject& root) {
-        auto& view = root.AddComponent<OfferWallView>();
-        view.offerView = EntryTemplate();
-        view.listRoot = &root.GetScene().CreateGameObject("List", &root.GetTransform()).GetTransform();
-        view.title = &Label(root, "Title");
-    });
+const zoo::SceneContent& Content() {
+    static const zoo::SceneContent content =
+        zoo::SceneContent::Load(std::filesystem::path(ZOO_SOURCE_DIR) / "content");
+    return content;
 }
 
 class OfferWallTest : public zoo::testing::ServicesFixture {
@@ -87,7 +69,8 @@ protected:
             canvas.AddComponent<engine::Canvas>();
             catalogue = &scene->CreateGameObject("Popups", &canvas.GetTransform())
                              .AddComponent<engine::PopupCatalogue>();
-            catalogue->Register("OfferWall", WallTemplate(), engine::PopupSettings{true, 0.0f, 0.0f});
+            catalogue->Register("OfferWall", zoo::PopupTemplate(Content(), "OfferWall"),
+                                engine::PopupSettings{true, 0.0f, 0.0f});
             handler = &scene->CreateGameObject("OfferWallPopUpHandler").AddComponent<OfferWallPopUpHandler>();
             handler->offerWall = {Offer("Sky Garden", "farm_offer"), Offer("Reef Town", "reef_offer")};
             game = &scene->CreateGameObject("Game").AddComponent<zoo::Game>();

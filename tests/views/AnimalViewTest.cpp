@@ -6,25 +6,30 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
+#include "scene/CanvasBuilder.h"
 #include "scene/ControllerLibrary.h"
+#include "scene/SceneAssembly.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
-#include "support/BareScene.h"
 #include "support/TestScene.h"
 #include "views/AnimalHUD.h"
 #include "views/EnclosureView.h"
 #include "views/HUDCanvas.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace zoo;
 using zoo::test::TestScene;
-using zoo::test::UiButton;
-using zoo::test::UiObject;
 
 namespace {
 
-// A health overlay and one animal slot in a bare scene; the slot's animator has `clips` clips.
+const SceneContent& Content() {
+    static const SceneContent content = SceneContent::Load(std::filesystem::path(ZOO_SOURCE_DIR) / "content");
+    return content;
+}
+
+// The game's health overlay and one animal slot in a bare scene; the slot's animator has `clips` clips.
 struct LoneAnimal {
     engine::Scene scene;
     AnimalView* view = nullptr;
@@ -41,15 +46,7 @@ struct LoneAnimal {
                 hud = &hudObject.AddComponent<HUDCanvas>();
                 hud->canvas = &canvas;
                 hud->camera = &scene.CreateGameObject("Camera").AddComponent<engine::Camera>();
-                hud->prefab = engine::Template("Bar", [](engine::GameObject& root) {
-                    engine::Scene& s = root.GetScene();
-                    root.AddComponent<engine::RectTransform>();
-                    auto& bar = root.AddComponent<AnimalHUD>();
-                    engine::GameObject& back = UiObject(s, "Back", root.GetTransform());
-                    bar.image = &UiObject(s, "Fill", back.GetTransform()).AddComponent<engine::Image>();
-                    bar.feedButton = &UiButton(s, "Feed", root.GetTransform(), {0, 40});
-                    bar.healButton = &UiButton(s, "Heal", root.GetTransform(), {0, 40});
-                });
+                hud->prefab = HealthBarTemplate(Content());
             }
             engine::GameObject& slot = scene.CreateGameObject("Slot");
             slot.GetTransform().SetPosition({0, 0, 5});

@@ -4,12 +4,14 @@
 #include "engine/FeedbackEffect.h"
 #include "engine/LogCapture.h"
 #include "flow/EnclosureCameraHandler.h"
-#include "scene/ControllerLibrary.h"
+#include "scene/IslandBuilder.h"
+#include "scene/SceneAssembly.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"
 #include "views/AnimalView.h"
 #include "views/CanvasOpenBoxView.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -20,8 +22,14 @@ using zoo::test::TestScene;
 
 namespace {
 
-// One enclosure view on its own in a bare scene: three slots with animals, the three marks, and the
-// health and death functions a test wires as the game controller would.
+const SceneContent& Content() {
+    static const SceneContent content = SceneContent::Load(std::filesystem::path(ZOO_SOURCE_DIR) / "content");
+    return content;
+}
+
+// The game's Zebra enclosure on its own in a bare scene, built from the content by the game's builder:
+// three slots with the figures, the three marks, and the health and death functions a test wires as the
+// game controller would.
 struct LoneEnclosure {
     engine::Scene scene;
     EnclosureView* view = nullptr;
@@ -29,22 +37,12 @@ struct LoneEnclosure {
     std::vector<std::pair<int, bool>> deaths;
     std::vector<int> healthAsked;
 
-    explicit LoneEnclosure(int slots = 3, bool wire = true) {
+    explicit LoneEnclosure(bool wire = true) {
         {
             engine::Scene::BuildScope build(scene);
-            engine::GameObject& object = scene.CreateGameObject("ZebraEnclosure");
-            view = &object.AddComponent<EnclosureView>();
-            view->animalKind = AnimalKind::Zebra;
-            for (int i = 0; i < slots; ++i) {
-                engine::GameObject& slot =
-                    scene.CreateGameObject("Slot" + std::to_string(i), &object.GetTransform());
-                slot.AddComponent<engine::Animator>().SetController(ControllerLibrary::Animal(9));
-                view->animalParents.push_back(&slot.GetTransform());
-            }
-            for (auto* mark : {&view->Exclamation, &view->Skull, &view->Food}) {
-                *mark = &scene.CreateGameObject("Mark", &object.GetTransform())
-                             .AddComponent<engine::FeedbackEffect>();
-            }
+            static const EnclosureRecipe recipe = IslandRecipes::Read(Content()).enclosure;
+            view = &BuildEnclosure(scene.CreateGameObject("Island"), recipe,
+                                   Content().species.at(AnimalKind::Zebra), {});
         }
         if (wire) {
             view->GetAnimalHealth = [this](int i) {
@@ -157,7 +155,7 @@ TEST(EnclosureView, EmptyEnclosureShowsNoMark) {
 }
 
 TEST(EnclosureView, UnwiredHealthCountsEveryAnimalAsFull) {
-    LoneEnclosure enclosure(3, false);
+    LoneEnclosure enclosure(false);
     enclosure.Animals(2);
     enclosure.Steps();
     EXPECT_TRUE(LoneEnclosure::Off(enclosure.view->Food));

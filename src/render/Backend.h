@@ -1,0 +1,18 @@
+#pragma once
+
+#include "render/FrameRenderer.h"
+
+namespace render {
+
+// What a front end's frame loop draws with: the SDL renderer in a window, WebGL on a page.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Draws the plan's lists into the screen, `width` x `height` pixels.
+    virtual void Draw(const FramePlan& plan, int width, int height) = 0;
+    // Shows what Draw drew. A page shows its canvas itself once the frame's callback returns.
+    virtual void Present() {}
+};
+
+} // namespace render

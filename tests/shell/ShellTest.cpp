@@ -1,0 +1,157 @@
+// The shell on the real scene: a platform's points (from the top, maybe several pixels each) land on
+// the game's pixels (from the bottom), its shortcuts act on the game, its frame loop draws what the
+// screenshots draw, and damaged sounds stop the start.
+
+#include "shell/Shell.h"
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/FrameRunner.h"
+#include "platform/DeveloperConsole.h"
+#include "render/OffscreenRenderer.h"
+#include "render/SdlBackend.h"
+#include "scene/ContentError.h"
+#include "session/GameSession.h"
+#include "shell/Sound.h"
+#include "support/GameDriver.h"
+#include "support/TempFolder.h"
+
+#include <SDL.h>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using zoo::test::GameDriver;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+// A window's picture kept in memory, drawn by SDL's software renderer as a window without a GPU is.
+struct SoftwareScreen {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    std::unique_ptr<render::SdlBackend> backend;
+
+    SoftwareScreen() {
+        if (!renderer) {
+            throw std::runtime_error(std::string("no software renderer: ") + SDL_GetError());
+        }
+        backend = std::make_unique<render::SdlBackend>(renderer, render::SdlBackend::FindFont(false),
+                                                       render::SdlBackend::FindFont(true));
+        backend->FillTrianglesInto(*surface);
+    }
+    ~SoftwareScreen() {
+        backend.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SoftwareScreen(const SoftwareScreen&) = delete;
+    SoftwareScreen& operator=(const SoftwareScreen&) = delete;
+};
+
+// A new game played to its first opened box, with the shell over it as scripted play has it: the
+// script steps the game, the shell takes the input and draws.
+struct ShellOnOpenedBox {
+    GameDriver driver{ZOO_SOURCE_DIR};
+    SoftwareScreen screen;
+    shell::Shell frameLoop{driver.Session(), *screen.backend, *screen.backend, false, 0};
+
+    explicit ShellOnOpenedBox(float pixelsPerPoint = 1) {
+        frameLoop.SetStepsGame(false);
+        frameLoop.Resize(Width, Height, {pixelsPerPoint, pixelsPerPoint});
+    }
+    zoo::GameSession& Session() { return driver.Session(); }
+};
+
+TEST(Shell, APlatformsPointLandsOnTheGamesPixel) {
+    for (const float pixelsPerPoint : {1.0f, 2.0f}) {
+        SCOPED_TRACE(pixelsPerPoint);
+        ShellOnOpenedBox s(pixelsPerPoint);
+        ASSERT_TRUE(s.driver.Play("box-opened.script"));
+        const zoo::ScreenTarget claim = s.Session().Locate("claim");
+        ASSERT_TRUE(claim.point) << claim.problem;
+        // Claim sits low on the screen: a point not turned over would miss it.
+        ASSERT_LT(claim.point->y, Height / 3.0f);
+        const engine::Vector2 point{claim.point->x / pixelsPerPoint,
+                                    (static_cast<float>(Height) - claim.point->y) / pixelsPerPoint};
+        s.frameLoop.Press(point);
+        s.Session().Runner().RunFrame();
+        s.frameLoop.Release(point);
+        s.Session().Runner().RunFor(3);
+        EXPECT_EQ(s.Session().Query("focused", {}), "Zebra");
+    }
+}
+
+TEST(Shell, TheShortcutsActOnTheGame) {
+    auto muted = [](zoo::GameSession& session) {
+        return session.App().GetAudio().IsMuted() ? std::string("muted") : std::string("sounding");
+    };
+    auto zebrasHome = [](zoo::GameSession& session) { return session.Query("animals", {"Zebra"}); };
+    struct Case {
+        const char* what;
+        shell::Key key;
+        bool consoleOpen;
+        std::string (*read)(zoo::GameSession&);
+        std::string after;
+    };
+    for (const Case& c : {
+             // Backing out of an opened box claims what it gave.
+             Case{"Escape", shell::Key::Escape, false, +zebrasHome, "1"},
+             Case{"M", shell::Key::M, false, +muted, "muted"},
+             // The console is typed into: its M is a letter.
+             Case{"M while the console is open", shell::Key::M, true, +muted, "sounding"},
+         }) {
+        SCOPED_TRACE(c.what);
+        ShellOnOpenedBox s;
+        ASSERT_TRUE(s.driver.Play("box-opened.script"));
+        if (c.consoleOpen) {
+            s.Session().Console().SetOpen(true);
+            if (!s.Session().Console().IsOpen()) {
+                continue; // A release build has no console.
+            }
+        }
+        s.frameLoop.KeyDown(c.key);
+        s.Session().Runner().RunFor(3);
+        EXPECT_EQ(c.read(s.Session()), c.after);
+    }
+}
+
+TEST(Shell, DrawsTheFirstFrameAsTheScreenshotsDoAndAStillOneOnce) {
+    ShellOnOpenedBox s;
+    ASSERT_TRUE(s.driver.Play("box-opened.script"));
+    ASSERT_TRUE(s.frameLoop.RunFrame().drew);
+    int width = 0, height = 0;
+    const auto drawn = s.screen.backend->ReadPixels(width, height);
+    render::OffscreenRenderer screenshot(Width, Height);
+    EXPECT_TRUE(drawn == screenshot.Draw(s.Session().Scene().Scene()));
+    // Nothing stepped: the same picture is not drawn again.
+    EXPECT_FALSE(s.frameLoop.RunFrame().drew);
+}
+
+// Both programs read the sounds before they play: a damaged file stops the start as bad content.
+TEST(Shell, DamagedSoundsAreBadContentNamingTheFile) {
+    zoo::test::TempFolder folder("shell-sounds");
+    std::filesystem::copy(std::filesystem::path(ZOO_SOURCE_DIR) / "content", folder / "content",
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(folder / "content" / "sounds.json") << R"({"cues": )";
+    zoo::SessionOptions options;
+    options.contentFolder = folder / "content";
+    options.dataFolder = folder / "data";
+    options.headless = true;
+    options.logToStderr = false;
+    zoo::GameSession session(options);
+    try {
+        shell::LoadSounds(session);
+        ADD_FAILURE() << "a damaged sounds file was read";
+    } catch (const zoo::ContentError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("sounds.json"));
+    }
+}
+
+} // namespace
