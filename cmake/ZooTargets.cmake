@@ -12,7 +12,9 @@ function(zoo_warnings target)
     # false positive inside the standard library); unoptimised builds keep the warning.
     string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}" MATCHES "-O[1-9s]|-Ofast")
-        target_compile_options(${target} PRIVATE -Wno-restrict)
+        # clang-based tools read these flags from compile_commands.json: they skip a warning they do
+        # not know instead of failing on it (GCC itself ignores an unknown -Wno- option).
+        target_compile_options(${target} PRIVATE -Wno-unknown-warning-option -Wno-restrict)
     endif()
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "app/SaveTool.h"
 
+#include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr const char* Usage =
     "usage: zoo-save dump FILE      print the save file as JSON\n"
     "       zoo-save write FILE     write the save file from JSON on standard input\n"
-    "       zoo-save check FILE     say whether the game would load the save file\n";
+    "       zoo-save check FILE     say whether the game would load the save file\n"
+    "       zoo-save --version      show the version\n";
 
 void PrintError(std::ostream& err, const std::string& subject, const std::exception& error) {
     const auto messages = ErrorMessages(error);
@@ -149,6 +151,10 @@ int RunSaveTool(const std::vector<std::string>& args, std::istream& in, std::ost
                 std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << Usage;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "zoo-save (Zoo Isles) " << engine::Application::BuildVersion() << '\n';
         return 0;
     }
     if (args.size() != 2) {

@@ -33,8 +33,24 @@ std::filesystem::path PrepareDataFolder(const Application::Settings& settings) {
     }
     const std::filesystem::path folder =
         settings.DataFolder.empty()
-            ? Application::DefaultDataFolder(settings.CompanyFolder, settings.ProductFolder)
+            ? Application::DefaultFolder(Application::FolderKind::Data, settings.CompanyFolder,
+                                         settings.ProductFolder)
             : std::filesystem::absolute(settings.DataFolder).lexically_normal();
+    EnsurePrivateFolder(folder);
+    return folder;
+}
+
+// The preferences' or the logs' folder: as set, else the data folder a --data-dir named, else the
+// XDG default; made to exist.
+std::filesystem::path PrepareFolder(const Application::Settings& settings, Application::FolderKind kind,
+                                    const std::filesystem::path& dataFolder) {
+    const std::filesystem::path& chosen =
+        kind == Application::FolderKind::Config ? settings.ConfigFolder : settings.StateFolder;
+    const std::filesystem::path folder =
+        !chosen.empty() ? std::filesystem::absolute(chosen).lexically_normal()
+        : !settings.DataFolder.empty()
+            ? dataFolder
+            : Application::DefaultFolder(kind, settings.CompanyFolder, settings.ProductFolder);
     EnsurePrivateFolder(folder);
     return folder;
 }
@@ -79,10 +95,16 @@ std::string MakeUuid(Random& random) {
 } // namespace
 
 Application::Application(Settings settings)
-    : dataFolder(PrepareDataFolder(settings)), productName(std::move(settings.ProductName)),
+    : dataFolder(PrepareDataFolder(settings)),
+      configFolder(PrepareFolder(settings, FolderKind::Config, dataFolder)),
+      stateFolder(PrepareFolder(settings, FolderKind::State, dataFolder)),
+      productName(std::move(settings.ProductName)),
       version(settings.Version.empty() ? BuildVersion() : std::move(settings.Version)),
       developmentBuild(settings.DevelopmentBuild.value_or(BuildIsDevelopment())),
-      preferences(dataFolder / Preferences::FileName), opener(AddressOpener::Spawning()) {
+      // Earlier versions kept the preferences in the data folder.
+      preferences(configFolder / Preferences::FileName,
+                  configFolder != dataFolder ? dataFolder / Preferences::FileName : std::filesystem::path()),
+      opener(AddressOpener::Spawning()) {
     liveApplications.push_back(this);
 }
 
@@ -115,25 +137,49 @@ bool Application::BuildIsDevelopment() {
 #endif
 }
 
-std::filesystem::path Application::DefaultDataFolder(std::string_view companyFolder,
-                                                     std::string_view productFolder) {
-    return DefaultDataFolder(companyFolder, productFolder, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+namespace {
+
+struct XdgFolder {
+    const char* variable;
+    const char* underHome; // where the folder is when the variable is unset
+    const char* what;
+};
+
+XdgFolder XdgFolderOf(Application::FolderKind kind) {
+    switch (kind) {
+    case Application::FolderKind::Config:
+        return {"XDG_CONFIG_HOME", ".config", "config"};
+    case Application::FolderKind::State:
+        return {"XDG_STATE_HOME", ".local/state", "state"};
+    case Application::FolderKind::Data:
+        break;
+    }
+    return {"XDG_DATA_HOME", ".local/share", "data"};
 }
 
-std::filesystem::path Application::DefaultDataFolder(std::string_view companyFolder,
-                                                     std::string_view productFolder, const char* xdgDataHome,
-                                                     const char* home) {
+} // namespace
+
+std::filesystem::path Application::DefaultFolder(FolderKind kind, std::string_view companyFolder,
+                                                 std::string_view productFolder) {
+    return DefaultFolder(kind, companyFolder, productFolder, std::getenv(XdgFolderOf(kind).variable),
+                         std::getenv("HOME"));
+}
+
+std::filesystem::path Application::DefaultFolder(FolderKind kind, std::string_view companyFolder,
+                                                 std::string_view productFolder, const char* xdgHome,
+                                                 const char* home) {
     CheckFolderName(companyFolder, "CompanyFolder");
     CheckFolderName(productFolder, "ProductFolder");
-    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    const XdgFolder xdg = XdgFolderOf(kind);
+    // A relative XDG_*_HOME is invalid by the XDG rules and is ignored.
     std::filesystem::path base;
-    if (xdgDataHome && xdgDataHome[0] == '/') {
-        base = xdgDataHome;
+    if (xdgHome && xdgHome[0] == '/') {
+        base = xdgHome;
     } else if (home && home[0] == '/') {
-        base = std::filesystem::path(home) / ".local" / "share";
+        base = std::filesystem::path(home) / xdg.underHome;
     } else {
-        throw std::runtime_error("no data folder: neither XDG_DATA_HOME nor HOME is set to an absolute path; "
-                                 "name one with --data-dir");
+        throw std::runtime_error(std::string("no ") + xdg.what + " folder: neither " + xdg.variable +
+                                 " nor HOME is set to an absolute path; name one with --data-dir");
     }
     return (base / companyFolder / productFolder).lexically_normal();
 }

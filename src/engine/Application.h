@@ -29,6 +29,10 @@ public:
         std::string ProductFolder;
         // Used instead of the default when not empty (a --data-dir flag); relative paths are made absolute.
         std::filesystem::path DataFolder;
+        // The preferences' and the logs' folders. Empty: the data folder when DataFolder is given (one
+        // folder holds all, as a --data-dir asks), else the XDG default.
+        std::filesystem::path ConfigFolder;
+        std::filesystem::path StateFolder;
         // Empty: the version the build was made with (BuildVersion).
         std::string Version;
         // Unset: what the build type says (BuildIsDevelopment).
@@ -59,16 +63,22 @@ public:
     static std::string BuildVersion();
     static bool BuildIsDevelopment();
 
+    // The XDG base folders: data (the save and what the game keeps), config (the preferences), state
+    // (the logs).
+    enum class FolderKind { Data, Config, State };
     // $XDG_DATA_HOME/<company>/<product> when XDG_DATA_HOME is an absolute path, else
-    // $HOME/.local/share/<company>/<product>; throws std::runtime_error when HOME is not set either.
-    static std::filesystem::path DefaultDataFolder(std::string_view companyFolder,
-                                                   std::string_view productFolder);
+    // $HOME/.local/share/<company>/<product>; likewise XDG_CONFIG_HOME or ~/.config, XDG_STATE_HOME
+    // or ~/.local/state. Throws std::runtime_error when HOME is not set either.
+    static std::filesystem::path DefaultFolder(FolderKind kind, std::string_view companyFolder,
+                                               std::string_view productFolder);
     // The same from given values (nullptr: not set).
-    static std::filesystem::path DefaultDataFolder(std::string_view companyFolder,
-                                                   std::string_view productFolder, const char* xdgDataHome,
-                                                   const char* home);
+    static std::filesystem::path DefaultFolder(FolderKind kind, std::string_view companyFolder,
+                                               std::string_view productFolder, const char* xdgHome,
+                                               const char* home);
 
     const std::filesystem::path& DataFolder() const { return dataFolder; }
+    const std::filesystem::path& ConfigFolder() const { return configFolder; }
+    const std::filesystem::path& StateFolder() const { return stateFolder; }
     const std::string& ProductName() const { return productName; }
     const std::string& Version() const { return version; }
     bool IsDevelopmentBuild() const { return developmentBuild; }
@@ -109,6 +119,8 @@ private:
     std::string AdvertisingIdentifier(std::string& errorText);
 
     std::filesystem::path dataFolder; // first: it checks the settings the others rely on
+    std::filesystem::path configFolder;
+    std::filesystem::path stateFolder;
     std::string productName;
     std::string version;
     bool developmentBuild;

@@ -10,20 +10,29 @@
 
 namespace engine {
 
-Preferences::Preferences(std::filesystem::path file) : file(std::move(file)) {
+Preferences::Preferences(std::filesystem::path file, std::filesystem::path olderFile)
+    : file(std::move(file)) {
+    std::error_code error;
+    if (!olderFile.empty() && olderFile != this->file && !std::filesystem::exists(this->file, error) &&
+        !error && std::filesystem::exists(olderFile, error)) {
+        movingFrom = std::move(olderFile);
+    }
     Load();
 }
 
 void Preferences::Load() {
     // A write cut short by a crash leaves its temporary file; the file itself is whole either way.
     RemoveInterruptedWrites(file);
+    const std::filesystem::path source = movingFrom.empty() ? file : movingFrom;
     std::error_code error;
-    if (!std::filesystem::exists(file, error) && !error) {
+    if (!std::filesystem::exists(source, error) && !error) {
         return;
     }
+    // Preferences read from the older place are written to the new one by the first save.
+    dirty = !movingFrom.empty();
     std::string text;
     try {
-        text = ReadWholeFile(file, MaxBytes);
+        text = ReadWholeFile(source, MaxBytes);
     } catch (const FileReadError& e) {
         if (e.GetCause() == FileReadError::Cause::CannotOpen ||
             e.GetCause() == FileReadError::Cause::NotRegular) {
@@ -31,10 +40,12 @@ void Preferences::Load() {
             Log::Error(std::string("The preferences cannot be read (") + e.what() +
                        "); the file is left as it is and changes hold for this run only");
             held = true;
+            movingFrom.clear();
+            dirty = false;
             return;
         }
         text.clear();
-        Log::Warning("The preferences file \"" + file.string() + "\" is damaged (" + e.what() +
+        Log::Warning("The preferences file \"" + source.string() + "\" is damaged (" + e.what() +
                      "); the file is replaced");
         dirty = true;
         Save();
@@ -62,7 +73,7 @@ void Preferences::Load() {
     if (problem.empty()) {
         return;
     }
-    Log::Warning("The preferences file \"" + file.string() + "\" is damaged (" + problem +
+    Log::Warning("The preferences file \"" + source.string() + "\" is damaged (" + problem +
                  "); entries kept: " + std::to_string(values.size()) + "; the file is replaced");
     dirty = true;
     Save();
@@ -130,6 +141,12 @@ bool Preferences::Save() {
         return false;
     }
     dirty = false;
+    if (!movingFrom.empty()) {
+        std::error_code error;
+        std::filesystem::remove(movingFrom, error);
+        Log::Info("The preferences moved from \"" + movingFrom.string() + "\" to \"" + file.string() + "\"");
+        movingFrom.clear();
+    }
     return true;
 }
 

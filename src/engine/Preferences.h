@@ -20,7 +20,9 @@ public:
     // Far above what the few keys take.
     static constexpr std::size_t MaxBytes = 16U << 20U;
 
-    explicit Preferences(std::filesystem::path file);
+    // `olderFile`: where an earlier version kept the preferences. While `file` does not exist they are
+    // read from there, and the first save moves them: written to `file`, then the older one removed.
+    explicit Preferences(std::filesystem::path file, std::filesystem::path olderFile = {});
 
     bool HasKey(std::string_view key) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -43,6 +45,8 @@ private:
     void Load();
 
     std::filesystem::path file;
+    // Set while the preferences in memory came from the older file and are not yet in `file`.
+    std::filesystem::path movingFrom;
     std::map<std::string, std::string, std::less<>> values;
     bool dirty = false;
     // The file could not be opened at load: it is never written over.

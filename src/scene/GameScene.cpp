@@ -19,6 +19,9 @@
 #ifndef ZOO_SOURCE_CONTENT_DIR
 #define ZOO_SOURCE_CONTENT_DIR ""
 #endif
+#ifndef ZOO_BUILD_DIR
+#define ZOO_BUILD_DIR ""
+#endif
 
 namespace zoo {
 
@@ -97,16 +100,27 @@ std::filesystem::path GameScene::FindContentFolder(const std::filesystem::path& 
     if (const char* fromEnvironment = std::getenv("ZOO_CONTENT_DIR"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }
+    // The program's own file, wherever it was started from (argv[0] is a bare name when found on
+    // PATH); argv[0] where the system cannot say.
     std::error_code ec;
-    const std::filesystem::path beside = programPath.parent_path() / "content";
-    if (std::filesystem::is_directory(beside, ec)) {
-        return beside;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty()) {
+        program = std::filesystem::absolute(programPath, ec);
     }
-    const std::filesystem::path shared = programPath.parent_path() / ".." / "share" / "zoo-isles" / "content";
-    if (std::filesystem::is_directory(shared, ec)) {
-        return shared;
+    const std::filesystem::path folder = program.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / "content", folder.parent_path() / "share" / "zoo-isles" / "content"}) {
+        if (std::filesystem::is_directory(candidate, ec)) {
+            return candidate;
+        }
     }
-    return ZOO_SOURCE_CONTENT_DIR;
+    // A program still in its build folder plays the content of the source tree it was built from;
+    // an installed one never does.
+    const std::string buildFolder = ZOO_BUILD_DIR;
+    if (!buildFolder.empty() && program.string().starts_with(buildFolder + "/")) {
+        return ZOO_SOURCE_CONTENT_DIR;
+    }
+    return folder.parent_path() / "share" / "zoo-isles" / "content";
 }
 
 } // namespace zoo

@@ -67,7 +67,8 @@ public:
     int Height() const { return height; }
 
     // The folder holding content/ of this checkout or installation: $ZOO_CONTENT_DIR, next to the
-    // program, or the source tree the program was built from.
+    // program, share/zoo-isles/content beside the program's bin/, or (for a program in its build
+    // folder) the source tree it was built from.
     static std::filesystem::path FindContentFolder(const std::filesystem::path& programPath);
 
     // A control that scripted play taps by name ("box", "claim", "next", "leave", "ad:close" ...);

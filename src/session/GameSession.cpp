@@ -29,6 +29,34 @@
 
 namespace zoo {
 
+namespace {
+
+// Earlier versions kept the log in the data folder: it moves beside the new one, unless a log is there
+// already (it is never written over). Called with the folder locked, so no other game writes meanwhile.
+void MoveOlderLogs(const engine::Application& application) {
+    if (application.StateFolder() == application.DataFolder()) {
+        return;
+    }
+    for (const char* name : {"player.log", "player.log.1"}) {
+        const std::filesystem::path from = application.DataFolder() / name;
+        const std::filesystem::path to = application.StateFolder() / name;
+        std::error_code error;
+        if (!std::filesystem::exists(from, error) || std::filesystem::exists(to, error)) {
+            continue;
+        }
+        std::filesystem::rename(from, to, error);
+        if (error) {
+            // Another file system: a copy, then the original goes.
+            error.clear();
+            if (std::filesystem::copy_file(from, to, error) && !error) {
+                std::filesystem::remove(from, error);
+            }
+        }
+    }
+}
+
+} // namespace
+
 GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
     if (options.headless) {
         clock = std::make_unique<engine::SettableClock>(engine::Clock::Current().UtcNow());
@@ -48,8 +76,11 @@ GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
     if (options.headless) {
         application->SetAddressOpener(engine::AddressOpener::Logging());
     }
+    MoveOlderLogs(*application);
+    // Preferences an earlier version kept in the data folder move by their first save.
+    application->GetPreferences().Save();
     try {
-        engine::Log::OpenFile(application->DataFolder() / "player.log");
+        engine::Log::OpenFile(application->StateFolder() / "player.log");
     } catch (const std::runtime_error& refused) {
         // The developer log is not worth a game: play on, logging where the other sinks go.
         engine::Log::Warning(std::string(refused.what()) + "; playing on without the log file");
@@ -131,6 +162,7 @@ void GameSession::Resize(int width, int height) {
 }
 
 namespace {
+
 engine::Input& InputOf(GameScene& scene) {
     engine::Input* input = engine::Input::Of(scene.Scene());
     if (!input) {

@@ -1,5 +1,6 @@
 #include "app/SaveTool.h"
 
+#include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "engine/Json.h"
 #include "nrbf/StreamBuilder.h"
@@ -161,6 +162,9 @@ TEST_F(SaveTool, RefusesBadInputAndUsage) {
         EXPECT_NE(usage.err.find("usage: zoo-save dump FILE"), std::string::npos);
     }
     EXPECT_EQ(Tool({"--help"}).code, 0);
+    const ToolRun version = Tool({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "zoo-save (Zoo Isles) " + engine::Application::BuildVersion() + "\n");
 }
 
 } // namespace

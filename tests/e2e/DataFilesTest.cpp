@@ -1,6 +1,8 @@
+#include "engine/Application.h"
 #include "engine/AtomicFile.h"
 #include "flow/Game.h"
 #include "scene/GameScene.h"
+#include "session/GameSession.h"
 #include "state/GameData.h"
 #include "state/SaveFile.h"
 #include "state/SaveRetry.h"
@@ -8,6 +10,7 @@
 #include "views/SaveNoticeView.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -407,6 +411,61 @@ TEST(DataFiles, OddFilesNeverHangTheGameLoseABitOrGoUnexplained) {
             EXPECT_FALSE(Notice(driver).IsShown());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Points HOME and the XDG folders at a test's own folder while it lives.
+struct XdgHome {
+    explicit XdgHome(const fs::path& root) {
+        for (const auto& [name, value] :
+             {std::pair{"HOME", root / "home"}, std::pair{"XDG_DATA_HOME", root / "data"},
+              std::pair{"XDG_CONFIG_HOME", root / "config"}, std::pair{"XDG_STATE_HOME", root / "state"}}) {
+            const char* before = std::getenv(name);
+            saved.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+            ::setenv(name, value.c_str(), 1);
+        }
+    }
+    ~XdgHome() {
+        for (const auto& [name, value] : saved) {
+            value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+        }
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+};
+
+// Without --data-dir the preferences live in the config folder and the log in the state folder; what
+// an earlier version left in the data folder moves there at the first start, and nothing is lost.
+TEST(DataFiles, PreferencesAndLogsMoveToTheirXdgFoldersAtTheFirstStart) {
+    const fs::path root = fs::temp_directory_path() / ("xdg-folders-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path data = root / "data" / "ostrel" / "zoo-isles";
+    fs::create_directories(data);
+    engine::WriteFileAtomically(data / "prefs.json", "{\n  \"muted\": \"true\"\n}\n");
+    engine::WriteFileAtomically(data / "player.log", "an older run's line\n");
+    engine::WriteFileAtomically(data / "player.log.1", "an even older line\n");
+    {
+        XdgHome home(root);
+        zoo::SessionOptions options;
+        options.contentFolder = SourceTree / "content";
+        options.headless = true;
+        options.logToStderr = false;
+        zoo::GameSession session(options);
+        EXPECT_EQ(session.App().DataFolder(), data);
+        EXPECT_EQ(session.App().GetPreferences().GetString("muted"), "true");
+    }
+    const fs::path config = root / "config" / "ostrel" / "zoo-isles";
+    const fs::path state = root / "state" / "ostrel" / "zoo-isles";
+    EXPECT_FALSE(fs::exists(data / "prefs.json"));
+    EXPECT_FALSE(fs::exists(data / "player.log"));
+    std::ifstream prefs(config / "prefs.json");
+    EXPECT_THAT(std::string(std::istreambuf_iterator<char>(prefs), {}), HasSubstr("\"muted\": \"true\""));
+    std::ifstream log(state / "player.log");
+    EXPECT_THAT(std::string(std::istreambuf_iterator<char>(log), {}), HasSubstr("an older run's line"));
+    EXPECT_TRUE(fs::exists(state / "player.log.1"));
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -83,38 +83,84 @@ int FailWrites(FileStep step) {
     return step == FileStep::Write ? ENOSPC : 0;
 }
 
-TEST(Application, DefaultDataFolderFollowsTheXdgRules) {
+TEST(Application, DefaultFoldersFollowTheXdgRules) {
+    using Kind = Application::FolderKind;
     struct Case {
-        const char* xdgDataHome;
+        Kind kind;
+        const char* xdgHome; // XDG_DATA_HOME, XDG_CONFIG_HOME or XDG_STATE_HOME by the kind
         const char* home;
         const char* expected; // nullptr: no folder to be had
     };
     const Case cases[] = {
-        {"/data", "/home/player", "/data/company/game"},
-        {"/data/", "/home/player", "/data/company/game"},
-        {nullptr, "/home/player", "/home/player/.local/share/company/game"},
-        {"", "/home/player", "/home/player/.local/share/company/game"},
-        {"relative/data", "/home/player", "/home/player/.local/share/company/game"},
-        {nullptr, nullptr, nullptr},
-        {"relative", "", nullptr},
+        {Kind::Data, "/data", "/home/player", "/data/company/game"},
+        {Kind::Data, "/data/", "/home/player", "/data/company/game"},
+        {Kind::Data, nullptr, "/home/player", "/home/player/.local/share/company/game"},
+        {Kind::Data, "", "/home/player", "/home/player/.local/share/company/game"},
+        {Kind::Data, "relative/data", "/home/player", "/home/player/.local/share/company/game"},
+        {Kind::Data, nullptr, nullptr, nullptr},
+        {Kind::Data, "relative", "", nullptr},
+        {Kind::Config, "/config", "/home/player", "/config/company/game"},
+        {Kind::Config, nullptr, "/home/player", "/home/player/.config/company/game"},
+        {Kind::State, "/state", "/home/player", "/state/company/game"},
+        {Kind::State, "relative", "/home/player", "/home/player/.local/state/company/game"},
+        {Kind::State, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.xdgDataHome ? c.xdgDataHome : "(unset)") + " " +
-                     (c.home ? c.home : "(unset)"));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + " " + (c.xdgHome ? c.xdgHome : "(unset)") +
+                     " " + (c.home ? c.home : "(unset)"));
         if (c.expected) {
-            EXPECT_EQ(Application::DefaultDataFolder("company", "game", c.xdgDataHome, c.home),
+            EXPECT_EQ(Application::DefaultFolder(c.kind, "company", "game", c.xdgHome, c.home),
                       std::filesystem::path(c.expected));
         } else {
-            EXPECT_THROW(Application::DefaultDataFolder("company", "game", c.xdgDataHome, c.home),
+            EXPECT_THROW(Application::DefaultFolder(c.kind, "company", "game", c.xdgHome, c.home),
                          std::runtime_error);
         }
     }
     for (const char* bad : {"", ".", "..", "a/b"}) {
-        EXPECT_THROW(Application::DefaultDataFolder(bad, "game", "/data", "/home"), std::invalid_argument)
+        EXPECT_THROW(Application::DefaultFolder(Kind::Data, bad, "game", "/data", "/home"),
+                     std::invalid_argument)
             << bad;
-        EXPECT_THROW(Application::DefaultDataFolder("company", bad, "/data", "/home"), std::invalid_argument)
+        EXPECT_THROW(Application::DefaultFolder(Kind::Config, "company", bad, "/data", "/home"),
+                     std::invalid_argument)
             << bad;
     }
+}
+
+// An earlier version kept the preferences in the data folder: the first start moves them, and a
+// --data-dir keeps all three folders in one.
+TEST(Application, PreferencesMoveFromTheDataFolderToTheConfigFolder) {
+    TempFolder root;
+    const std::filesystem::path data = root.Path() / "data";
+    const std::filesystem::path config = root.Path() / "config";
+    const auto settings = [&](bool ownFolders) {
+        Application::Settings s;
+        s.ProductName = "Game";
+        s.CompanyFolder = "company";
+        s.ProductFolder = "game";
+        s.DataFolder = data;
+        if (ownFolders) {
+            s.ConfigFolder = config;
+            s.StateFolder = root.Path() / "state";
+        }
+        return s;
+    };
+    std::filesystem::create_directories(data);
+    engine::WriteFileAtomically(data / "prefs.json", "{\n  \"muted\": \"1\",\n  \"versions\": \"0.9\"\n}\n");
+    {
+        Application app(settings(true));
+        EXPECT_EQ(app.GetPreferences().GetString("muted"), "1");
+        EXPECT_TRUE(std::filesystem::exists(data / "prefs.json")) << "moved only by a save";
+        EXPECT_TRUE(app.GetPreferences().Save());
+        EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
+        EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "state"));
+    }
+    Application again(settings(true));
+    EXPECT_EQ(again.GetPreferences().GetString("versions"), "0.9");
+    EXPECT_EQ(again.GetPreferences().File(), config / "prefs.json");
+
+    Application oneFolder(settings(false));
+    EXPECT_EQ(oneFolder.ConfigFolder(), data);
+    EXPECT_EQ(oneFolder.StateFolder(), data);
 }
 
 TEST(Application, CreatesAPrivateDataFolderAndKeepsWhatTheGameSays) {
