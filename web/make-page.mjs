@@ -13,7 +13,10 @@ import zlib from "node:zlib";
 const hashed = ["zoo-isles.js", "zoo-isles.wasm", "zoo-isles.data"];
 // Copied under their own names and revalidated: what the browser installs the page with.
 const named = ["manifest.webmanifest", "icons"];
-const compressible = new Set([".html", ".js", ".wasm", ".data", ".webmanifest", ".svg"]);
+// The game's licence and the notices of what the page ships (the fonts' licence asks for its notice
+// with every copy), from the repository's root.
+const notices = { "LICENSE": "LICENSE.txt", "THIRD-PARTY-NOTICES.txt": "THIRD-PARTY-NOTICES.txt" };
+const compressible = new Set([".html", ".js", ".wasm", ".data", ".webmanifest", ".svg", ".txt"]);
 
 function fail(message) {
   console.error(`make-page: ${message}`);
@@ -80,6 +83,9 @@ for (const file of hashed) {
 }
 for (const entry of named) {
   fs.cpSync(path.join(options.web, entry), path.join(options.out, entry), { recursive: true });
+}
+for (const [source, name] of Object.entries(notices)) {
+  fs.copyFileSync(path.join(options.web, "..", source), path.join(options.out, name));
 }
 
 const entryTemplate = path.join(options.web, "index.html");

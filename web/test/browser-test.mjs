@@ -486,7 +486,7 @@ async function playsFromMemoryBesideAMuteIndexedDB(browser, server) {
 // The page as a browser installs it: the manifest it links with a name and a theme colour, its icons
 // at the sizes they claim, for any shape and maskable (full-bleed: an opaque corner), and the favicon.
 async function installsAsAnApp(page) {
-  await step("the manifest and its icons: any and maskable at 192 and 512 pixels, a theme colour, a favicon", async () => {
+  await step("the manifest and its icons: any and maskable at 192 and 512 pixels, a theme colour, a favicon, the notices", async () => {
     const found = await page.evaluate(async () => {
       const picture = async (address) => {
         const response = await fetch(address);
@@ -505,7 +505,10 @@ async function installsAsAnApp(page) {
         icons.push({ ...icon, purpose: icon.purpose ?? "any", picture: await picture(new URL(icon.src, href)) });
       }
       const favicon = document.querySelector('link[rel="icon"]')?.href;
+      const license = document.querySelector('link[rel="license"]')?.href;
+      const notices = license ? await (await fetch(license)).text() : "";
       return {
+        notices,
         type: response.headers.get("content-type"),
         name: manifest.name,
         theme: manifest.theme_color,
@@ -532,6 +535,10 @@ async function installsAsAnApp(page) {
       }
     }
     if (!found.favicon) throw new Error("the page's favicon does not load");
+    // The fonts' licence travels with every copy of them.
+    for (const credit of ["Bitstream Vera", "DejaVu", "Emscripten", "stb_truetype"]) {
+      if (!found.notices.includes(credit)) throw new Error(`the page's notices do not credit ${credit}`);
+    }
   });
 }
 
