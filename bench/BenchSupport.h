@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DateTime.h"
-#include "engine/SettableClock.h"
+#include "engine/base/DateTime.h"
+#include "engine/base/SettableClock.h"
 
 #include <benchmark/benchmark.h>
 #include <exception>

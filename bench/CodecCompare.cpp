@@ -1,7 +1,7 @@
 // Our side of the codec rows of scripts/bench-compare, timed as bench/mono/FormatterBench.cs times
 // Mono's formatter: for each save FILE its name, the median microseconds of one DecodeSave and of
 // one EncodeSave of the decoded snapshot.
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "state/SaveCodec.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The offscreen rows of scripts/bench-compare: for each data folder given, the game started on it
 // headless at 1280x720, five seconds played so that the opening's motion settles, then the median
 // milliseconds of one drawn picture of its scene, printed after the folder's name.
-#include "engine/FrameRunner.h"
+#include "engine/system/FrameRunner.h"
 #include "render/OffscreenRenderer.h"
 #include "session/GameSession.h"
 

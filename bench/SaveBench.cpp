@@ -2,9 +2,9 @@
 // memory, and the file work (a save is flushed to disk twice: the file, then its folder).
 #include "BenchFolder.h"
 #include "BenchSupport.h"
-#include "engine/AtomicFile.h"
-#include "engine/Clock.h"
-#include "engine/SettableClock.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Clock.h"
+#include "engine/base/SettableClock.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 #include "state/SaveFile.h"

@@ -2,9 +2,9 @@
 // content/ with its 13 enclosures, the health overlay and the top bar, the onboarding over.
 #include "BenchFolder.h"
 #include "BenchSupport.h"
-#include "engine/Clock.h"
-#include "engine/FrameRunner.h"
-#include "engine/SettableClock.h"
+#include "engine/base/Clock.h"
+#include "engine/system/FrameRunner.h"
+#include "engine/base/SettableClock.h"
 #include "render/OffscreenRenderer.h"
 #include "render/StbFont.h"
 #include "session/GameSession.h"

@@ -1,6 +1,6 @@
 #include "analytics/Analytics.h"
 
-#include "engine/Format.h"
+#include "engine/base/Format.h"
 #include "platform/AnalyticsService.h"
 
 #include <cstdint>

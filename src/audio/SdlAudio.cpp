@@ -1,6 +1,6 @@
 #include "audio/SdlAudio.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Audio.h"
-#include "engine/SoundBank.h"
+#include "engine/system/Audio.h"
+#include "engine/system/SoundBank.h"
 
 #include <SDL.h>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "audio/WebAudio.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <emscripten.h>
 

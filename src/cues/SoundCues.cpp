@@ -1,6 +1,6 @@
 #include "cues/SoundCues.h"
 
-#include "engine/Application.h"
+#include "engine/system/Application.h"
 
 namespace zoo {
 

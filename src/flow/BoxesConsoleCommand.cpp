@@ -1,7 +1,7 @@
 #include "flow/BoxesConsoleCommand.h"
 
-#include "engine/Format.h"
-#include "engine/GameObject.h"
+#include "engine/base/Format.h"
+#include "engine/scene/GameObject.h"
 #include "flow/Game.h"
 #include "platform/DeveloperConsole.h"
 #include "state/GameData.h"

@@ -1,8 +1,8 @@
 #include "flow/CameraPriorityManager.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/VirtualCamera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/VirtualCamera.h"
 
 namespace zoo {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Coroutine.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Object.h"
 #include "state/AnimalKind.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "flow/IslandView.h"
 
-#include "engine/Animator.h"
-#include "engine/GameObject.h"
-#include "engine/VirtualCamera.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/VirtualCamera.h"
 #include "flow/CameraPriorityManager.h"
 #include "views/EnclosureView.h"
 

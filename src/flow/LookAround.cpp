@@ -1,13 +1,13 @@
 #include "flow/LookAround.h"
 
-#include "engine/Camera.h"
-#include "engine/Easing.h"
-#include "engine/GameObject.h"
-#include "engine/Quaternion.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/VirtualCamera.h"
-#include "engine/WorldPointer.h"
+#include "engine/scene/Camera.h"
+#include "engine/math/Easing.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/VirtualCamera.h"
+#include "engine/input/WorldPointer.h"
 #include "flow/IslandView.h"
 
 #include <algorithm>

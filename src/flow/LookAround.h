@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/math/Vector2.h"
 #include "state/AnimalKind.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "flow/OnboardingDialogContent.h"
 
-#include "engine/Animator.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/anim/Animator.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "flow/TypewriterText.h"
 
 #include <stdexcept>

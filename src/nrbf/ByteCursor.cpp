@@ -1,6 +1,6 @@
 #include "nrbf/ByteCursor.h"
 
-#include "engine/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "nrbf/Writer.h"
 
-#include "engine/Utf8.h"
+#include "engine/base/Utf8.h"
 #include "nrbf/ByteSink.h"
 
 #include <algorithm>

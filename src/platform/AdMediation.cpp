@@ -1,6 +1,6 @@
 #include "platform/AdMediation.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/DeveloperConsole.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/AnalyticsService.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 

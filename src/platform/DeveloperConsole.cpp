@@ -1,6 +1,6 @@
 #include "platform/DeveloperConsole.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "platform/JsonLinesAnalyticsSink.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/NumberText.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 
 #include <cmath>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "platform/LocalNotifications.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Utf8.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,6 @@
 #include "platform/NotificationPump.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "platform/LocalNotifications.h"
 
 namespace platform {

@@ -1,10 +1,10 @@
 #include "popups/AnimalRenderer.h"
 
-#include "engine/GameObject.h"
-#include "engine/Layers.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "state/Animal.h"
 
 namespace zoo {

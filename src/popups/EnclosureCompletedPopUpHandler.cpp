@@ -1,7 +1,7 @@
 #include "popups/EnclosureCompletedPopUpHandler.h"
 
 #include "cues/SoundCues.h"
-#include "engine/Format.h"
+#include "engine/base/Format.h"
 #include "flow/Game.h"
 #include "popups/AnimalRenderer.h"
 #include "state/Animal.h"

@@ -1,7 +1,7 @@
 #include "popups/EnclosurePopUpView.h"
 
-#include "engine/Format.h"
-#include "engine/GameObject.h"
+#include "engine/base/Format.h"
+#include "engine/scene/GameObject.h"
 
 namespace zoo {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/ProgressBar.h"
-#include "engine/RawImage.h"
-#include "engine/TextLabel.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/TextLabel.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "popups/IslandCompleteView.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 namespace zoo {
 

@@ -1,7 +1,7 @@
 #include "popups/IslandCompletedPopUpHandler.h"
 
 #include "cues/SoundCues.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "flow/Game.h"
 #include "state/GameData.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Object.h"
 #include "popups/IslandCompleteView.h"
 #include "popups/PopUpHandler.h"
 

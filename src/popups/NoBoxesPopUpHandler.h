@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DateTime.h"
-#include "engine/Object.h"
+#include "engine/base/DateTime.h"
+#include "engine/scene/Object.h"
 #include "popups/NoBoxesView.h"
 #include "popups/PopUpHandler.h"
 

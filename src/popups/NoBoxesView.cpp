@@ -1,8 +1,8 @@
 #include "popups/NoBoxesView.h"
 
-#include "engine/Clock.h"
-#include "engine/Format.h"
-#include "engine/GameObject.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Format.h"
+#include "engine/scene/GameObject.h"
 
 namespace zoo {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/Button.h"
-#include "engine/Component.h"
-#include "engine/DateTime.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Popup.h"
-#include "engine/TextLabel.h"
+#include "engine/ui/Button.h"
+#include "engine/scene/Component.h"
+#include "engine/base/DateTime.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Popup.h"
+#include "engine/ui/TextLabel.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/Popup.h"
-#include "engine/PopupCatalogue.h"
-#include "engine/Scene.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Popup.h"
+#include "engine/ui/PopupCatalogue.h"
+#include "engine/scene/Scene.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 #include "render/DrawList.h"
 
-#include "engine/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 namespace render {
 

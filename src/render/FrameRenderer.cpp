@@ -1,7 +1,7 @@
 #include "render/FrameRenderer.h"
 
-#include "engine/Camera.h"
-#include "engine/Scene.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>

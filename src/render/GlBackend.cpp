@@ -1,6 +1,6 @@
 #include "render/GlBackend.h"
 
-#include "engine/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "render/PngWriter.h"
 
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 
 #include <climits>
 #include <stdexcept>

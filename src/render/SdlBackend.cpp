@@ -1,6 +1,6 @@
 #include "render/SdlBackend.h"
 
-#include "engine/RenderTexture.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>

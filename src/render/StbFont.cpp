@@ -1,7 +1,7 @@
 #include "render/StbFont.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Utf8.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "render/TextLayout.h"
 
-#include "engine/Canvas.h"
-#include "engine/GameObject.h"
-#include "engine/TextLabel.h"
+#include "engine/ui/Canvas.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/TextLabel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/RectTransform.h"
+#include "engine/math/Color.h"
+#include "engine/ui/RectTransform.h"
 #include "render/TextMeasurer.h"
 
 #include <string>

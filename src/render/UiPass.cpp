@@ -1,12 +1,12 @@
 #include "render/UiPass.h"
 
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Image.h"
-#include "engine/RawImage.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
-#include "engine/TextLabel.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/TextLabel.h"
 #include "render/TextLayout.h"
 
 namespace render {

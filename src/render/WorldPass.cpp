@@ -1,9 +1,9 @@
 #include "render/WorldPass.h"
 
-#include "engine/Camera.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ParticleEffect.h"
-#include "engine/Scene.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <iterator>

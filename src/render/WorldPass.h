@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
 #include "render/ChangedAreas.h"
 #include "render/DrawList.h"
 

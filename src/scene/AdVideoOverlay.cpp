@@ -1,7 +1,7 @@
 #include "scene/AdVideoOverlay.h"
 
-#include "engine/Format.h"
-#include "engine/Time.h"
+#include "engine/base/Format.h"
+#include "engine/base/Time.h"
 #include "platform/AdMediation.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/Button.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/TextLabel.h"
-#include "engine/VideoPlayer.h"
+#include "engine/ui/Button.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Event.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/anim/VideoPlayer.h"
 
 namespace platform {
 class AdMediation;

@@ -1,7 +1,7 @@
 #include "scene/ConsoleOverlay.h"
 
-#include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
 #include "platform/DeveloperConsole.h"
 
 #include <string>

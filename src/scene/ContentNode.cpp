@@ -1,6 +1,6 @@
 #include "scene/ContentNode.h"
 
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 
 #include <cmath>
 #include <limits>

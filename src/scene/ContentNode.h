@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Json.h"
-#include "engine/Vector2.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/base/Json.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "scene/ContentError.h"
 #include "state/AnimalKind.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AnimatorController.h"
+#include "engine/anim/AnimatorController.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "scene/EffectRecipes.h"
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 #include "scene/ContentNode.h"
 
 #include <cmath>

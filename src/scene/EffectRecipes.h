@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ParticleEffect.h"
-#include "engine/VideoClip.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/anim/VideoClip.h"
 
 #include <memory>
 #include <string>

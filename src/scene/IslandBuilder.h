@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/FeedbackEffect.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/anim/FeedbackEffect.h"
+#include "engine/math/Vector3.h"
 #include "scene/ContentNode.h"
 #include "scene/ModelRecipe.h"
 

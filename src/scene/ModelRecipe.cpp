@@ -1,7 +1,7 @@
 #include "scene/ModelRecipe.h"
 
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "scene/ContentNode.h"
 
 namespace zoo {

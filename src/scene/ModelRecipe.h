@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Mesh.h"
-#include "engine/Quaternion.h"
-#include "engine/Template.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/scene/Mesh.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Template.h"
+#include "engine/math/Vector3.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The save notice: a banner on a canvas of its own, over the popups so a failed save is seen whatever
 // is open, and under the rewarded video and the console.
-#include "engine/GameObject.h"
-#include "engine/TextLabel.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/TextLabel.h"
 #include "scene/SceneAssembly.h"
 #include "views/SaveNoticeView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/RenderTexture.h"
-#include "engine/Scene.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 #include "scene/ContentNode.h"
 #include "scene/GameScene.h"
 #include "scene/ModelRecipe.h"

@@ -1,10 +1,10 @@
 #include "scene/ScenePieces.h"
 
-#include "engine/GameObject.h"
-#include "engine/Quaternion.h"
-#include "engine/Scene.h"
-#include "engine/Transform.h"
-#include "engine/VirtualCamera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/VirtualCamera.h"
 #include "scene/ContentNode.h"
 #include "scene/UiLayout.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Template.h"
-#include "engine/Vector3.h"
+#include "engine/math/Color.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Template.h"
+#include "engine/math/Vector3.h"
 
 #include <functional>
 #include <string>

@@ -67,7 +67,7 @@ private:
 
 } // namespace zoo
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "scene/ContentError.h"
 
 namespace zoo {

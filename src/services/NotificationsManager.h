@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/DateTime.h"
+#include "engine/base/Clock.h"
+#include "engine/scene/Component.h"
+#include "engine/base/DateTime.h"
 #include "platform/LocalNotifications.h"
 #include "platform/NotificationChannel.h"
 

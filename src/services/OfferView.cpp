@@ -1,10 +1,10 @@
 #include "services/OfferView.h"
 
-#include "engine/Button.h"
-#include "engine/Format.h"
-#include "engine/GameObject.h"
-#include "engine/RawImage.h"
-#include "engine/TextLabel.h"
+#include "engine/ui/Button.h"
+#include "engine/base/Format.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/TextLabel.h"
 #include "services/OfferForwarder.h"
 
 #include <stdexcept>

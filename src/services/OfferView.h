@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/VideoPlayer.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/anim/VideoPlayer.h"
 #include "services/VideoOfferDescriptor.h"
 
 namespace engine {

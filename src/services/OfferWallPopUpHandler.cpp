@@ -1,6 +1,6 @@
 #include "services/OfferWallPopUpHandler.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "flow/Game.h"
 #include "services/OfferForwarder.h"
 

@@ -1,9 +1,9 @@
 #include "services/OfferWallView.h"
 
-#include "engine/Format.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Format.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/TextLabel.h"
 #include "services/OfferView.h"
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "services/RewardCountdownView.h"
 
-#include "engine/Clock.h"
-#include "engine/Format.h"
-#include "engine/TimeSpan.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Format.h"
+#include "engine/base/TimeSpan.h"
 #include "services/OfferForwarder.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/DateTime.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/TextLabel.h"
+#include "engine/scene/Component.h"
+#include "engine/base/DateTime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/TextLabel.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "services/RewardedVideoManager.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "platform/AdMediation.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/RenderTexture.h"
-#include "engine/VideoClip.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/anim/VideoClip.h"
 
 #include <memory>
 #include <string>

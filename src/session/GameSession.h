@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/FrameRunner.h"
-#include "engine/SettableClock.h"
-#include "engine/Vector2.h"
+#include "engine/system/FrameRunner.h"
+#include "engine/base/SettableClock.h"
+#include "engine/math/Vector2.h"
 #include "scene/GameScene.h"
 #include "session/ProcessState.h"
 #include "session/ScreenTargets.h"

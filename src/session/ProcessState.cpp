@@ -1,7 +1,7 @@
 #include "session/ProcessState.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "platform/AnalyticsService.h"
 
 #include <stdexcept>

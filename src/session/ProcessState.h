@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "state/SaveFile.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "session/ScriptNumbers.h"
 
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "session/ScriptRunner.h"
 
-#include "engine/DateTime.h"
-#include "engine/Random.h"
-#include "engine/SettableClock.h"
-#include "engine/Utf8.h"
+#include "engine/base/DateTime.h"
+#include "engine/base/Random.h"
+#include "engine/base/SettableClock.h"
+#include "engine/base/Utf8.h"
 #include "platform/DeveloperConsole.h"
 #include "session/GameSession.h"
 #include "session/ScriptNumbers.h"

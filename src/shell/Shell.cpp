@@ -1,6 +1,6 @@
 #include "shell/Shell.h"
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 #include "platform/DeveloperConsole.h"
 #include "render/Backend.h"
 #include "session/BackOut.h"

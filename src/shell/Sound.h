@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Application.h"
-#include "engine/SoundBank.h"
+#include "engine/system/Application.h"
+#include "engine/system/SoundBank.h"
 #include "session/GameSession.h"
 
 namespace shell {

@@ -1,7 +1,7 @@
 #include "state/EnclosureData.h"
 
 #include "analytics/Analytics.h"
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 #include "state/sEnclosureData.h"
 
 #include <algorithm>

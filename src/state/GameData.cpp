@@ -1,8 +1,8 @@
 #include "state/GameData.h"
 
 #include "analytics/Analytics.h"
-#include "engine/Clock.h"
-#include "engine/Random.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 #include "state/SaveFile.h"
 #include "state/sGameData.h"
 

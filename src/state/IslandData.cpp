@@ -1,6 +1,6 @@
 #include "state/IslandData.h"
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "state/sEnclosureData.h"
 
 #include <algorithm>

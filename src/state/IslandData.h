@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Event.h"
+#include "engine/base/Event.h"
 #include "state/AnimalKind.h"
 #include "state/EnclosureData.h"
 

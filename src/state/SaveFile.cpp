@@ -1,8 +1,8 @@
 #include "state/SaveFile.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 #include "state/SaveFileError.h"

@@ -1,6 +1,6 @@
 #include "state/SaveRetry.h"
 
-#include "engine/Time.h"
+#include "engine/base/Time.h"
 #include "state/SaveFile.h"
 
 #include <algorithm>

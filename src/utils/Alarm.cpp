@@ -1,7 +1,7 @@
 #include "utils/Alarm.h"
 
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/base/Time.h"
 
 #include <stdexcept>
 

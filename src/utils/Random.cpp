@@ -1,6 +1,6 @@
 #include "utils/Random.h"
 
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 #include <stdexcept>
 

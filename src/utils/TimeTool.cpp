@@ -1,7 +1,7 @@
 #include "utils/TimeTool.h"
 
-#include "engine/Clock.h"
-#include "engine/Format.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Format.h"
 
 namespace Ostrel::Utils {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/DateTime.h"
-#include "engine/TimeSpan.h"
+#include "engine/base/DateTime.h"
+#include "engine/base/TimeSpan.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "utils/TimeTracker.h"
 
-#include "engine/Time.h"
+#include "engine/base/Time.h"
 
 namespace Ostrel::Utils {
 

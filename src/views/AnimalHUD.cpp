@@ -1,6 +1,6 @@
 #include "views/AnimalHUD.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 
 namespace zoo {
 

@@ -1,12 +1,12 @@
 #include "views/AnimalTapView.h"
 
 #include "cues/SoundCues.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/PointerRouter.h"
-#include "engine/Ray.h"
-#include "engine/Scene.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/math/Ray.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "views/AnimalView.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "views/AnimalView.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "views/AnimalHUD.h"
 #include "views/HUDCanvas.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/FeedbackEffect.h"
-#include "engine/IAnimatable.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/anim/FeedbackEffect.h"
+#include "engine/scene/IAnimatable.h"
+#include "engine/scene/Object.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "views/BoxBannerView.h"
 
-#include "engine/Format.h"
+#include "engine/base/Format.h"
 
 namespace zoo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/anim/Animator.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "views/BoxesRewardView.h"
 
-#include "engine/Format.h"
-#include "engine/GameObject.h"
-#include "engine/Popup.h"
-#include "engine/PopupCatalogue.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Format.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Popup.h"
+#include "engine/ui/PopupCatalogue.h"
+#include "engine/ui/TextLabel.h"
 
 #include <stdexcept>
 

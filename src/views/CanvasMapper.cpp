@@ -1,7 +1,7 @@
 #include "views/CanvasMapper.h"
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Canvas.h"
 
 namespace zoo {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "engine/Animator.h"
-#include "engine/Button.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Component.h"
-#include "engine/DateTime.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
-#include "engine/TextLabel.h"
-#include "engine/Tween.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/scene/Component.h"
+#include "engine/base/DateTime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/anim/Tween.h"
 
 #include <memory>
 

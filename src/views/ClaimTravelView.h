@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Object.h"
-#include "engine/RectTransform.h"
-#include "engine/Vector2.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/math/Vector2.h"
 
 namespace zoo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Vector2.h"
 
 #include <vector>
 

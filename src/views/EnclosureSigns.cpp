@@ -1,6 +1,6 @@
 #include "views/EnclosureSigns.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "views/CanvasMapper.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/FeedbackEffect.h"
-#include "engine/Object.h"
-#include "engine/Template.h"
-#include "engine/Transform.h"
-#include "engine/VirtualCamera.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Event.h"
+#include "engine/anim/FeedbackEffect.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/VirtualCamera.h"
 #include "state/AnimalKind.h"
 
 #include <cstdint>

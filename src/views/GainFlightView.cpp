@@ -1,9 +1,9 @@
 #include "views/GainFlightView.h"
 
-#include "engine/Canvas.h"
-#include "engine/Easing.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/math/Easing.h"
+#include "engine/scene/GameObject.h"
+#include "engine/base/Time.h"
 
 #include <algorithm>
 #include <cmath>

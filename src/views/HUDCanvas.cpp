@@ -1,9 +1,9 @@
 #include "views/HUDCanvas.h"
 
-#include "engine/Easing.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/TweenRunner.h"
+#include "engine/math/Easing.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/anim/TweenRunner.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/RectTransform.h"
-#include "engine/Template.h"
-#include "engine/Tween.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/scene/Template.h"
+#include "engine/anim/Tween.h"
 #include "state/AnimalKind.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "views/LookAtCamera.h"
 
-#include "engine/Camera.h"
+#include "engine/scene/Camera.h"
 
 namespace zoo {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/RectTransform.h"
+#include "engine/scene/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/RectTransform.h"
 
 namespace zoo {
 

@@ -1,6 +1,6 @@
 #include "views/MuteButtonView.h"
 
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 namespace zoo {
 

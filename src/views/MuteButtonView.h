@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/Button.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
-#include "engine/TextLabel.h"
+#include "engine/ui/Button.h"
+#include "engine/scene/Component.h"
+#include "engine/base/Event.h"
+#include "engine/ui/Image.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/TextLabel.h"
 
 #include <functional>
 #include <string_view>

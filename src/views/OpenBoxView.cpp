@@ -1,10 +1,10 @@
 #include "views/OpenBoxView.h"
 
 #include "analytics/Analytics.h"
-#include "engine/Matrix4x4.h"
-#include "engine/Mesh.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "state/Animal.h"
 

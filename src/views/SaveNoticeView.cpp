@@ -1,6 +1,6 @@
 #include "views/SaveNoticeView.h"
 
-#include "engine/Time.h"
+#include "engine/base/Time.h"
 #include "state/SaveFile.h"
 
 namespace zoo {

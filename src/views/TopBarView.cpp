@@ -1,6 +1,6 @@
 #include "views/TopBarView.h"
 
-#include "engine/Format.h"
+#include "engine/base/Format.h"
 #include "state/IslandData.h"
 
 namespace zoo {

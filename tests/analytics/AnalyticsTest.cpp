@@ -1,6 +1,6 @@
 #include "analytics/Analytics.h"
 
-#include "engine/SettableClock.h"
+#include "engine/base/SettableClock.h"
 #include "platform/AnalyticsService.h"
 #include "platform/MemoryAnalyticsSink.h"
 

@@ -1,8 +1,8 @@
 #include "app/SaveTool.h"
 
-#include "engine/Application.h"
-#include "engine/AtomicFile.h"
-#include "engine/Json.h"
+#include "engine/system/Application.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Json.h"
 #include "nrbf/StreamBuilder.h"
 #include "state/SaveCodec.h"
 #include "state/SaveDump.h"

@@ -1,7 +1,7 @@
 #include "audio/SdlAudio.h"
 
-#include "engine/LogCapture.h"
-#include "engine/SoundBank.h"
+#include "engine/base/LogCapture.h"
+#include "engine/system/SoundBank.h"
 #include "support/TempFolder.h"
 
 #include <SDL.h>

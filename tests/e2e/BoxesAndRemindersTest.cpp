@@ -1,4 +1,4 @@
-#include "engine/TimeSpan.h"
+#include "engine/base/TimeSpan.h"
 #include "platform/LocalNotifications.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"

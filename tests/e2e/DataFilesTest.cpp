@@ -1,5 +1,5 @@
-#include "engine/Application.h"
-#include "engine/AtomicFile.h"
+#include "engine/system/Application.h"
+#include "engine/base/AtomicFile.h"
 #include "flow/Game.h"
 #include "scene/GameScene.h"
 #include "session/GameSession.h"

@@ -1,6 +1,6 @@
 // Escape backs out of one layer at a time, as the README's controls table says.
 
-#include "engine/FrameRunner.h"
+#include "engine/system/FrameRunner.h"
 #include "session/BackOut.h"
 #include "session/GameSession.h"
 #include "support/TestScene.h"

@@ -5,9 +5,9 @@
 #include "flow/LookAround.h"
 
 #include "Screenshot.h"
-#include "engine/CameraBrain.h"
-#include "engine/Scene.h"
-#include "engine/VirtualCamera.h"
+#include "engine/scene/CameraBrain.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/VirtualCamera.h"
 #include "session/BackOut.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"

@@ -1,5 +1,5 @@
-#include "engine/Application.h"
-#include "engine/Preferences.h"
+#include "engine/system/Application.h"
+#include "engine/system/Preferences.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"
 

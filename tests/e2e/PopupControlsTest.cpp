@@ -1,4 +1,4 @@
-#include "engine/PopupCatalogue.h"
+#include "engine/ui/PopupCatalogue.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"
 

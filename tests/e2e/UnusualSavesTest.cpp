@@ -1,7 +1,7 @@
 // Saves that the game's .NET formatter reads without complaint, some with values past the usual
 // ranges, are played as they are: the game starts from each with its progress, and a heal, a feed
 // and a box go through and are saved.
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "nrbf/Reader.h"
 #include "nrbf/Writer.h"
 #include "state/SaveFile.h"

@@ -1,7 +1,7 @@
-#include "engine/AddressOpener.h"
+#include "engine/system/AddressOpener.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/LogCapture.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "engine/Animator.h"
+#include "engine/anim/Animator.h"
 
-#include "engine/IAnimatable.h"
-#include "engine/LogCapture.h"
-#include "engine/Scene.h"
+#include "engine/scene/IAnimatable.h"
+#include "engine/base/LogCapture.h"
+#include "engine/scene/Scene.h"
 
 #include <functional>
 #include <gtest/gtest.h>

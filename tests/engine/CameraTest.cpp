@@ -1,10 +1,10 @@
-#include "engine/Camera.h"
+#include "engine/scene/Camera.h"
 
-#include "engine/CameraBrain.h"
-#include "engine/Layers.h"
-#include "engine/RenderTexture.h"
-#include "engine/Scene.h"
-#include "engine/VirtualCamera.h"
+#include "engine/scene/CameraBrain.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/VirtualCamera.h"
 
 #include <cmath>
 #include <functional>

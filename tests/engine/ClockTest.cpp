@@ -1,6 +1,6 @@
-#include "engine/Clock.h"
+#include "engine/base/Clock.h"
 
-#include "engine/SettableClock.h"
+#include "engine/base/SettableClock.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/Coroutine.h"
+#include "engine/scene/Coroutine.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/FeedbackEffect.h"
-#include "engine/ParticleEffect.h"
-#include "engine/Scene.h"
-#include "engine/VideoPlayer.h"
+#include "engine/anim/FeedbackEffect.h"
+#include "engine/anim/ParticleEffect.h"
+#include "engine/scene/Scene.h"
+#include "engine/anim/VideoPlayer.h"
 
 #include <functional>
 #include <gtest/gtest.h>

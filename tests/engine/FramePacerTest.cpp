@@ -1,10 +1,10 @@
 // When the window loop draws and how long it waits, on a made-up clock.
 
-#include "engine/FramePacer.h"
+#include "engine/system/FramePacer.h"
 
-#include "engine/CanvasGroup.h"
-#include "engine/Scene.h"
-#include "engine/TweenRunner.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/scene/Scene.h"
+#include "engine/anim/TweenRunner.h"
 
 #include <gtest/gtest.h>
 #include <optional>

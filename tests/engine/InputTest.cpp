@@ -1,12 +1,12 @@
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/LogCapture.h"
-#include "engine/PointerRouter.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
-#include "engine/WorldPointer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/base/LogCapture.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/scene/Scene.h"
+#include "engine/input/WorldPointer.h"
 
 #include <cmath>
 #include <functional>

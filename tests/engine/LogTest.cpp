@@ -1,7 +1,7 @@
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
-#include "engine/Clock.h"
-#include "engine/SettableClock.h"
+#include "engine/base/Clock.h"
+#include "engine/base/SettableClock.h"
 
 #include <filesystem>
 #include <fstream>

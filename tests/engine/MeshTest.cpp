@@ -1,8 +1,8 @@
-#include "engine/Mesh.h"
+#include "engine/scene/Mesh.h"
 
-#include "engine/Matrix4x4.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/scene/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

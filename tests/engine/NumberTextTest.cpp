@@ -1,4 +1,4 @@
-#include "engine/NumberText.h"
+#include "engine/base/NumberText.h"
 
 #include <bit>
 #include <charconv>

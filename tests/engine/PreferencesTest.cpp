@@ -1,8 +1,8 @@
-#include "engine/Preferences.h"
+#include "engine/system/Preferences.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Json.h"
-#include "engine/LogCapture.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Json.h"
+#include "engine/base/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>

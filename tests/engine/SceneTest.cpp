@@ -1,7 +1,7 @@
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/base/Log.h"
+#include "engine/base/Time.h"
 
 #include <gtest/gtest.h>
 #include <string>

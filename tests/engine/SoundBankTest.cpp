@@ -1,4 +1,4 @@
-#include "engine/SoundBank.h"
+#include "engine/system/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>

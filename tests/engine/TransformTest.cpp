@@ -1,6 +1,6 @@
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

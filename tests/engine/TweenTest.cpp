@@ -1,9 +1,9 @@
-#include "engine/Tween.h"
+#include "engine/anim/Tween.h"
 
-#include "engine/CanvasGroup.h"
-#include "engine/Easing.h"
-#include "engine/Scene.h"
-#include "engine/TweenRunner.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/math/Easing.h"
+#include "engine/scene/Scene.h"
+#include "engine/anim/TweenRunner.h"
 
 #include <cmath>
 #include <functional>

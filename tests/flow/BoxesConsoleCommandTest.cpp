@@ -1,7 +1,7 @@
 #include "flow/BoxesConsoleCommand.h"
 
-#include "engine/LogCapture.h"
-#include "engine/Scene.h"
+#include "engine/base/LogCapture.h"
+#include "engine/scene/Scene.h"
 #include "platform/DeveloperConsole.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"

@@ -1,5 +1,5 @@
-#include "engine/LogCapture.h"
-#include "engine/VirtualCamera.h"
+#include "engine/base/LogCapture.h"
+#include "engine/scene/VirtualCamera.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
 #include "flow/OnboardingDialogContent.h"

@@ -1,5 +1,5 @@
-#include "engine/GameObject.h"
-#include "engine/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
 #include "flow/Game.h"
 #include "platform/AnalyticsService.h"
 #include "platform/AnalyticsSink.h"

@@ -1,9 +1,9 @@
 #include "platform/AnalyticsService.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Json.h"
-#include "engine/LogCapture.h"
-#include "engine/SettableClock.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Json.h"
+#include "engine/base/LogCapture.h"
+#include "engine/base/SettableClock.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 #include "platform/MemoryAnalyticsSink.h"
 #include "support/TempFolder.h"

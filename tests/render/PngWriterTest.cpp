@@ -2,7 +2,7 @@
 
 #include "render/PngWriter.h"
 
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "render/OffscreenRenderer.h"
 #include "render/StbFont.h"
 #include "support/TempFolder.h"

@@ -1,7 +1,7 @@
 #include "services/NotificationsManager.h"
 
 #include "ServicesFixture.h"
-#include "engine/TimeSpan.h"
+#include "engine/base/TimeSpan.h"
 #include "platform/MemoryNotificationAdapter.h"
 
 #include <fstream>

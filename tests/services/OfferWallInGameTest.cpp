@@ -1,4 +1,4 @@
-#include "engine/TimeSpan.h"
+#include "engine/base/TimeSpan.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"
 

@@ -1,9 +1,9 @@
 #include "session/GameSession.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/LogCapture.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/LogCapture.h"
 #include "platform/AnalyticsService.h"
 #include "state/SaveFile.h"
 #include "support/TempFolder.h"

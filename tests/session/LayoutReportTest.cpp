@@ -4,7 +4,7 @@
 
 #include "session/LayoutReport.h"
 
-#include "engine/Json.h"
+#include "engine/base/Json.h"
 #include "popups/NoBoxesPopUpHandler.h"
 #include "render/StbFont.h"
 #include "support/TestScene.h"

@@ -4,9 +4,9 @@
 
 #include "shell/Shell.h"
 
-#include "engine/Application.h"
-#include "engine/Audio.h"
-#include "engine/FrameRunner.h"
+#include "engine/system/Application.h"
+#include "engine/system/Audio.h"
+#include "engine/system/FrameRunner.h"
 #include "platform/DeveloperConsole.h"
 #include "render/OffscreenRenderer.h"
 #include "render/SdlBackend.h"

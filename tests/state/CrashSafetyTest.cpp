@@ -1,8 +1,8 @@
 // A save interrupted at any moment, by a crash or by a failing file operation, must leave a file that
 // loads to a state the game wrote: the one before the interrupted save or the one after it.
-#include "engine/AtomicFile.h"
-#include "engine/Random.h"
-#include "engine/TimeSpan.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Random.h"
+#include "engine/base/TimeSpan.h"
 #include "state/GameData.h"
 #include "state/SaveDump.h"
 #include "state/SaveFile.h"

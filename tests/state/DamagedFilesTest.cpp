@@ -1,9 +1,9 @@
 // Every fixture cut short at each length and with single bits flipped along it: loading never crashes
 // or hangs, and each damaged file either loads as it is or is kept aside while a new game starts.
-#include "engine/AtomicFile.h"
-#include "engine/Log.h"
-#include "engine/LogCapture.h"
-#include "engine/Random.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Log.h"
+#include "engine/base/LogCapture.h"
+#include "engine/base/Random.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 #include "state/SaveDump.h"

@@ -1,6 +1,6 @@
 #include "state/GameData.h"
 
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "state/StateFixture.h"
 #include "state/sGameData.h"
 

@@ -4,8 +4,8 @@
 // writers (narrower integers, boxed values, unknown species) read as the formatter reads them. Needs Debian's
 // mono-mcs and mono-runtime (scripts/install-deps installs them): without them it is skipped on a developer's
 // machine and fails under CI.
-#include "engine/AtomicFile.h"
-#include "engine/Json.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Json.h"
 #include "nrbf/Reader.h"
 #include "nrbf/StreamBuilder.h"
 #include "nrbf/Writer.h"

@@ -1,7 +1,7 @@
 #include "state/SaveCodec.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Json.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Json.h"
 #include "nrbf/Reader.h"
 #include "nrbf/StreamBuilder.h"
 #include "nrbf/Writer.h"

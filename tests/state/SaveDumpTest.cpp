@@ -1,6 +1,6 @@
 #include "state/SaveDump.h"
 
-#include "engine/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "nrbf/StreamBuilder.h"
 #include "state/SaveCodec.h"
 

@@ -1,7 +1,7 @@
 #include "state/SaveFile.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/LogCapture.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/LogCapture.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"
 #include "state/SaveFileError.h"

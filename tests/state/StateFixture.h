@@ -1,10 +1,10 @@
 #pragma once
 
 #include "analytics/Analytics.h"
-#include "engine/Clock.h"
-#include "engine/DateTime.h"
-#include "engine/Random.h"
-#include "engine/SettableClock.h"
+#include "engine/base/Clock.h"
+#include "engine/base/DateTime.h"
+#include "engine/base/Random.h"
+#include "engine/base/SettableClock.h"
 #include "platform/MemoryAnalyticsSink.h"
 #include "state/GameData.h"
 #include "state/sGameData.h"

@@ -1,7 +1,7 @@
 #include "support/BareScene.h"
 
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace zoo::test {
 

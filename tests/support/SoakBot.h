@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/DateTime.h"
-#include "engine/TimeSpan.h"
-#include "engine/Vector2.h"
+#include "engine/base/DateTime.h"
+#include "engine/base/TimeSpan.h"
+#include "engine/math/Vector2.h"
 #include "state/AnimalKind.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "views/EnclosureView.h"
 
-#include "engine/Animator.h"
-#include "engine/FeedbackEffect.h"
-#include "engine/LogCapture.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/FeedbackEffect.h"
+#include "engine/base/LogCapture.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "scene/IslandBuilder.h"
 #include "scene/SceneAssembly.h"

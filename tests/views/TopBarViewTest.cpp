@@ -1,9 +1,9 @@
 #include "views/TopBarView.h"
 
-#include "engine/Animator.h"
-#include "engine/ProgressBar.h"
-#include "engine/Scene.h"
-#include "engine/TextLabel.h"
+#include "engine/anim/Animator.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/TextLabel.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"
 

@@ -1,0 +1,19 @@
+#include "engine/ui/Button.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+bool Button::IsInteractableInHierarchy() const {
+    return interactable && IsEnabled() && CanvasGroup::IsInteractable(GetGameObject());
+}
+
+Color Button::Tint() const {
+    if (!IsInteractableInHierarchy()) {
+        return DisabledTint;
+    }
+    return IsPressed() ? PressedTint : Color::White();
+}
+
+} // namespace engine
