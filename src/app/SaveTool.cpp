@@ -1,9 +1,9 @@
 #include "app/SaveTool.h"
 
-#include "engine/system/Application.h"
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/system/Application.h"
 #include "state/EnclosureData.h"
 #include "state/GameData.h"
 #include "state/SaveCodec.h"

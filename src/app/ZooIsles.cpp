@@ -1,9 +1,9 @@
 // zoo-isles: the game in a window (the mouse is a finger), or headless for scripted play.
 
 #include "audio/SdlAudio.h"
+#include "engine/base/Log.h"
 #include "engine/system/Application.h"
 #include "engine/system/FolderLock.h"
-#include "engine/base/Log.h"
 #include "render/OffscreenRenderer.h"
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"

@@ -3,8 +3,8 @@
 // IndexedDB before this runs, once this tab is the one that plays, and writes it back when told.
 
 #include "audio/WebAudio.h"
-#include "engine/system/Application.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/system/Application.h"
 #include "render/GlBackend.h"
 #include "render/StbFont.h"
 #include "scene/ContentError.h"

@@ -1,8 +1,8 @@
 #include "flow/EnclosureCameraHandler.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualCamera.h"
 #include "flow/CameraPriorityManager.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/base/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Coroutine.h"
-#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
 #include "state/AnimalKind.h"
 

@@ -2,11 +2,11 @@
 
 #include "analytics/Analytics.h"
 #include "cues/SoundCues.h"
-#include "engine/system/Application.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualCamera.h"
+#include "engine/system/Application.h"
+#include "engine/ui/CanvasGroup.h"
 #include "flow/CameraPriorityManager.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/GameRequirements.h"

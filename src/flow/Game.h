@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/scene/Coroutine.h"
 #include "engine/base/DateTime.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Coroutine.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/RectTransform.h"
 #include "state/Animal.h"
 #include "state/AnimalKind.h"
 #include "state/SaveRetry.h"

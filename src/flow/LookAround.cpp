@@ -1,13 +1,13 @@
 #include "flow/LookAround.h"
 
-#include "engine/scene/Camera.h"
-#include "engine/math/Easing.h"
-#include "engine/scene/GameObject.h"
-#include "engine/math/Quaternion.h"
 #include "engine/base/Time.h"
+#include "engine/input/WorldPointer.h"
+#include "engine/math/Easing.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/VirtualCamera.h"
-#include "engine/input/WorldPointer.h"
 #include "flow/IslandView.h"
 
 #include <algorithm>

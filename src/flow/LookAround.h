@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/base/Event.h"
-#include "engine/scene/Object.h"
 #include "engine/math/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "state/AnimalKind.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "flow/TypewriterText.h"
 
+#include "engine/base/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/base/Time.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "platform/AdMediationPump.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/base/Time.h"
+#include "engine/scene/Scene.h"
 #include "platform/AdMediation.h"
 
 namespace platform {

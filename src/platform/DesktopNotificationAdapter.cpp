@@ -1,9 +1,9 @@
 #include "platform/DesktopNotificationAdapter.h"
 
 #include "engine/base/AtomicFile.h"
-#include "engine/system/ChildProcess.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/system/ChildProcess.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "popups/AnimalRenderer.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "state/Animal.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ui/Button.h"
-#include "engine/scene/Component.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 
 namespace zoo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/ui/Button.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 
 namespace zoo {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/ui/Button.h"
-#include "engine/scene/Component.h"
 #include "engine/base/DateTime.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/TextLabel.h"
 

@@ -3,9 +3,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/PopupCatalogue.h"
-#include "engine/scene/Scene.h"
 
 #include <stdexcept>
 #include <string>

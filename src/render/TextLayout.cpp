@@ -1,7 +1,7 @@
 #include "render/TextLayout.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "render/UiPass.h"
 
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/TextLabel.h"
 #include "render/TextLayout.h"
 

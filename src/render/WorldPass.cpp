@@ -1,8 +1,8 @@
 #include "render/WorldPass.h"
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/MeshRenderer.h"
-#include "engine/anim/ParticleEffect.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/ui/Button.h"
-#include "engine/scene/Component.h"
+#include "engine/anim/VideoPlayer.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/anim/VideoPlayer.h"
 
 namespace platform {
 class AdMediation;

@@ -1,11 +1,11 @@
 // The two off-screen stages: the box stage, where the opened box's animal or food can turns in
 // front of the camera that films the box reveal's picture, and the popups' picture renderer.
 #include "engine/anim/Animator.h"
-#include "engine/scene/Camera.h"
 #include "engine/anim/FeedbackEffect.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
-#include "engine/math/Quaternion.h"
 #include "popups/AnimalRenderer.h"
 #include "scene/ControllerLibrary.h"
 #include "scene/ModelRecipe.h"

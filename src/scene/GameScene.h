@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/math/Vector2.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
-#include "engine/math/Vector2.h"
 #include "state/AnimalKind.h"
 
 #include <filesystem>

@@ -4,10 +4,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/FeedbackEffect.h"
-#include "engine/scene/GameObject.h"
-#include "engine/math/Quaternion.h"
 #include "engine/input/Selectable.h"
 #include "engine/input/SelectionCollider.h"
+#include "engine/math/Quaternion.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/VirtualCamera.h"
 #include "flow/IslandView.h"
 #include "scene/ControllerLibrary.h"

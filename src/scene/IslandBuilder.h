@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/math/Color.h"
 #include "engine/anim/FeedbackEffect.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "scene/ContentNode.h"
 #include "scene/ModelRecipe.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "engine/scene/Mesh.h"
 #include "engine/math/Quaternion.h"
-#include "engine/scene/Template.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Mesh.h"
+#include "engine/scene/Template.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // What draws over everything: the rewarded video with its countdown and close control, and the
 // developer console.
+#include "engine/anim/VideoPlayer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/anim/VideoPlayer.h"
 #include "scene/AdVideoOverlay.h"
 #include "scene/ConsoleOverlay.h"
 #include "scene/EffectRecipes.h"

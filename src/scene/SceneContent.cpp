@@ -1,6 +1,6 @@
-#include "engine/ui/Canvas.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "engine/ui/Canvas.h"
 #include "scene/SceneAssembly.h"
 #include "scene/ScenePieces.h"
 #include "scene/UiLayout.h"

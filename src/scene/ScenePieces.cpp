@@ -1,7 +1,7 @@
 #include "scene/ScenePieces.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/math/Quaternion.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/VirtualCamera.h"

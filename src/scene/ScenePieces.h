@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/MeshRenderer.h"
 #include "engine/scene/Template.h"
-#include "engine/math/Vector3.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "services/NotificationsManager.h"
 
-#include "engine/system/Application.h"
 #include "engine/base/TimeSpan.h"
+#include "engine/system/Application.h"
 #include "platform/DesktopNotificationAdapter.h"
 
 #include <optional>

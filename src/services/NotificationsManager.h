@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/base/Clock.h"
-#include "engine/scene/Component.h"
 #include "engine/base/DateTime.h"
+#include "engine/scene/Component.h"
 #include "platform/LocalNotifications.h"
 #include "platform/NotificationChannel.h"
 

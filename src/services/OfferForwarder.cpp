@@ -1,13 +1,13 @@
 #include "services/OfferForwarder.h"
 
 #include "analytics/Analytics.h"
-#include "engine/system/Application.h"
 #include "engine/base/Format.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Object.h"
 #include "engine/base/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/Application.h"
 
 #include <algorithm>
 #include <stdexcept>

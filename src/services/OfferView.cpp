@@ -1,8 +1,8 @@
 #include "services/OfferView.h"
 
-#include "engine/ui/Button.h"
 #include "engine/base/Format.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/TextLabel.h"
 #include "services/OfferForwarder.h"

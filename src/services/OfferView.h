@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/base/Event.h"
-#include "engine/scene/Object.h"
 #include "engine/anim/VideoPlayer.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "services/VideoOfferDescriptor.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/RenderTexture.h"
 #include "engine/anim/VideoClip.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/system/FrameRunner.h"
 #include "engine/base/SettableClock.h"
 #include "engine/math/Vector2.h"
+#include "engine/system/FrameRunner.h"
 #include "scene/GameScene.h"
 #include "session/ProcessState.h"
 #include "session/ScreenTargets.h"

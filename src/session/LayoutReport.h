@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Rect.h"
-#include "engine/ui/TextLabel.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/TextLabel.h"
 
 #include <map>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "session/ScreenTargets.h"
 
-#include "engine/ui/Button.h"
+#include "engine/input/PointerRouter.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "engine/input/PointerRouter.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/PopupCatalogue.h"
 #include "scene/GameScene.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/system/FramePacer.h"
 #include "engine/math/Vector2.h"
+#include "engine/system/FramePacer.h"
 #include "render/FrameRenderer.h"
 
 #include <string>

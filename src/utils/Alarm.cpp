@@ -1,7 +1,7 @@
 #include "utils/Alarm.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/base/Time.h"
+#include "engine/scene/Scene.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
 #include "views/AnimalTapView.h"
 
 #include "cues/SoundCues.h"
-#include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/math/Ray.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "views/AnimalView.h"

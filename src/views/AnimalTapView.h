@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/base/Event.h"
+#include "engine/math/Vector2.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Component.h"
-#include "engine/base/Event.h"
 #include "engine/scene/Object.h"
-#include "engine/math/Vector2.h"
 
 #include <map>
 #include <vector>

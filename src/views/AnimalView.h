@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/anim/Animator.h"
-#include "engine/scene/Component.h"
-#include "engine/base/Event.h"
 #include "engine/anim/FeedbackEffect.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/anim/FeedbackEffect.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/IAnimatable.h"
 #include "engine/scene/Object.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/anim/ParticleEffect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/IAnimatable.h"
 #include "engine/scene/Object.h"
-#include "engine/anim/ParticleEffect.h"
 
 #include <string_view>
 

@@ -1,10 +1,10 @@
 #include "views/CanvasOpenBoxView.h"
 
 #include "analytics/Analytics.h"
-#include "engine/base/Clock.h"
-#include "engine/math/Easing.h"
-#include "engine/base/Format.h"
 #include "engine/anim/TweenRunner.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Format.h"
+#include "engine/math/Easing.h"
 #include "services/OfferWallPopUpHandler.h"
 
 #include <stdexcept>

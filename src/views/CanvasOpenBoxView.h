@@ -1,15 +1,15 @@
 #pragma once
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Tween.h"
+#include "engine/base/DateTime.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/scene/Component.h"
-#include "engine/base/DateTime.h"
-#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
-#include "engine/scene/Object.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/anim/Tween.h"
 
 #include <memory>
 

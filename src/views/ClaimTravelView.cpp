@@ -1,10 +1,10 @@
 #include "views/ClaimTravelView.h"
 
 #include "cues/SoundCues.h"
-#include "engine/ui/Canvas.h"
 #include "engine/anim/FeedbackEffect.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "views/AnimalView.h"
 #include "views/BoxStageView.h"
 #include "views/CanvasMapper.h"

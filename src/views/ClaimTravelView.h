@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/math/Vector2.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/math/Vector2.h"
 
 namespace zoo {
 

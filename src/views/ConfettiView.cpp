@@ -1,9 +1,9 @@
 #include "views/ConfettiView.h"
 
-#include "engine/scene/GameObject.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/scene/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/scene/Component.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "state/AnimalKind.h"
 
 #include <functional>

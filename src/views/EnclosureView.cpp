@@ -1,8 +1,8 @@
 #include "views/EnclosureView.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/input/Selectable.h"
+#include "engine/scene/GameObject.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "views/AnimalView.h"
 #include "views/CanvasOpenBoxView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/base/Event.h"
 #include "engine/anim/FeedbackEffect.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Transform.h"

@@ -1,9 +1,9 @@
 #include "views/GainFlightView.h"
 
-#include "engine/ui/Canvas.h"
+#include "engine/base/Time.h"
 #include "engine/math/Easing.h"
 #include "engine/scene/GameObject.h"
-#include "engine/base/Time.h"
+#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

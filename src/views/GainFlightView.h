@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/anim/FeedbackEffect.h"
+#include "engine/math/Vector2.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/math/Vector2.h"
 
 #include <array>
 #include <functional>

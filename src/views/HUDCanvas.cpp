@@ -1,9 +1,9 @@
 #include "views/HUDCanvas.h"
 
+#include "engine/anim/TweenRunner.h"
 #include "engine/math/Easing.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/anim/TweenRunner.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalView.h"

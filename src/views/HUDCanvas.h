@@ -1,14 +1,14 @@
 #pragma once
 
+#include "engine/anim/Tween.h"
+#include "engine/base/Event.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/scene/Component.h"
-#include "engine/base/Event.h"
-#include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Template.h"
-#include "engine/anim/Tween.h"
 #include "state/AnimalKind.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "views/MapPointer.h"
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "views/AnimalHUD.h"
 #include "views/CanvasMapper.h"
 #include "views/EnclosureView.h"

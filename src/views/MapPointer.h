@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/scene/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace zoo {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/anim/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/scene/Component.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "app/SaveTool.h"
 
-#include "engine/system/Application.h"
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Json.h"
+#include "engine/system/Application.h"
 #include "nrbf/StreamBuilder.h"
 #include "state/SaveCodec.h"
 #include "state/SaveDump.h"

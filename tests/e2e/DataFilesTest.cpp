@@ -1,5 +1,5 @@
-#include "engine/system/Application.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/system/Application.h"
 #include "flow/Game.h"
 #include "scene/GameScene.h"
 #include "session/GameSession.h"
@@ -449,7 +449,7 @@ TEST(DataFiles, PreferencesAndLogsMoveToTheirXdgFoldersAtTheFirstStart) {
     {
         XdgHome home(root);
         zoo::SessionOptions options;
-        options.contentFolder = SourceTree / "content";
+        options.contentFolder = fs::path(ZOO_SOURCE_DIR) / "content";
         options.headless = true;
         options.logToStderr = false;
         zoo::GameSession session(options);

@@ -2,13 +2,13 @@
 // marks and signs lie in the part of the window the interface leaves free; a close-up shows its own
 // pen and keeps the health bars clear of the popup and of Leave; the popups' picture shows the face.
 
-#include "engine/scene/Camera.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/scene/GameObject.h"
 #include "engine/math/Rect.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "flow/EnclosureCameraHandler.h"
 #include "flow/Game.h"
 #include "popups/AnimalRenderer.h"

@@ -2,11 +2,11 @@
 // countdown beside "More Boxes", and the note when the page could not be opened.
 
 #include "Screenshot.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/system/AddressOpener.h"
 #include "engine/system/Application.h"
-#include "engine/scene/GameObject.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/scene/Transform.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"
 

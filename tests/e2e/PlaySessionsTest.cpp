@@ -1,6 +1,6 @@
 #include "Screenshot.h"
-#include "engine/system/Application.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/system/Application.h"
 #include "engine/ui/TextLabel.h"
 #include "popups/NoBoxesView.h"
 #include "state/EnclosureData.h"

@@ -1,13 +1,13 @@
 // What the player reads and sees on the popups, the top bar and the box counter, played on the real
 // scene.
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/PopupCatalogue.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "engine/scene/Transform.h"
 #include "flow/Game.h"
 #include "popups/AnimalRenderer.h"
 #include "services/OfferView.h"

@@ -1,12 +1,12 @@
 // The intro and a first box played by tap in windows of every common shape: each moment is kept as
 // a screenshot under the build folder, and every control it shows lies whole inside the window.
 
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "render/OffscreenRenderer.h"
 #include "render/StbFont.h"
 #include "support/TestScene.h"

@@ -1,7 +1,7 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/scene/IAnimatable.h"
 #include "engine/base/LogCapture.h"
+#include "engine/scene/IAnimatable.h"
 #include "engine/scene/Scene.h"
 
 #include <functional>

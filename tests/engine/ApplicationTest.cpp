@@ -1,10 +1,10 @@
 #include "engine/system/Application.h"
 
-#include "engine/system/ApplicationPump.h"
 #include "engine/base/AtomicFile.h"
-#include "engine/system/FrameRunner.h"
 #include "engine/base/LogCapture.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/ApplicationPump.h"
+#include "engine/system/FrameRunner.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>

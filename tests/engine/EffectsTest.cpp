@@ -1,7 +1,7 @@
 #include "engine/anim/FeedbackEffect.h"
 #include "engine/anim/ParticleEffect.h"
-#include "engine/scene/Scene.h"
 #include "engine/anim/VideoPlayer.h"
+#include "engine/scene/Scene.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "engine/system/FramePacer.h"
 
-#include "engine/ui/CanvasGroup.h"
-#include "engine/scene/Scene.h"
 #include "engine/anim/TweenRunner.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 #include <optional>

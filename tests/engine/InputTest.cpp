@@ -1,12 +1,12 @@
 #include "engine/input/Input.h"
 
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/base/LogCapture.h"
 #include "engine/input/PointerRouter.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/scene/Scene.h"
 #include "engine/input/WorldPointer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 #include <cmath>
 #include <functional>

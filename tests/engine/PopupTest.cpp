@@ -1,15 +1,15 @@
 #include "engine/ui/Popup.h"
 
+#include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/input/Input.h"
-#include "engine/input/PointerRouter.h"
 #include "engine/ui/PopupCatalogue.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Transform.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "engine/anim/Tween.h"
 
-#include "engine/ui/CanvasGroup.h"
+#include "engine/anim/TweenRunner.h"
 #include "engine/math/Easing.h"
 #include "engine/scene/Scene.h"
-#include "engine/anim/TweenRunner.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <cmath>
 #include <functional>

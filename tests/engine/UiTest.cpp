@@ -1,16 +1,16 @@
+#include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ImageMesh.h"
-#include "engine/input/Input.h"
-#include "engine/input/PointerRouter.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TextMarkup.h"
-#include "engine/scene/Transform.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/scene/GameObject.h"
 #include "engine/base/LogCapture.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/VirtualCamera.h"
 #include "flow/CameraPriorityManager.h"

@@ -1,8 +1,8 @@
 #include "platform/AdMediation.h"
 
-#include "engine/system/FrameRunner.h"
 #include "engine/base/LogCapture.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/FrameRunner.h"
 #include "platform/AdMediationPump.h"
 #include "platform/DeveloperConsole.h"
 

@@ -1,11 +1,11 @@
 #include "platform/LocalNotifications.h"
 
 #include "engine/base/AtomicFile.h"
-#include "engine/system/FrameRunner.h"
 #include "engine/base/Json.h"
 #include "engine/base/LogCapture.h"
-#include "engine/scene/Scene.h"
 #include "engine/base/SettableClock.h"
+#include "engine/scene/Scene.h"
+#include "engine/system/FrameRunner.h"
 #include "platform/DesktopNotificationAdapter.h"
 #include "platform/MemoryNotificationAdapter.h"
 #include "platform/NotificationPump.h"

@@ -1,5 +1,5 @@
-#include "engine/scene/GameObject.h"
 #include "engine/base/Json.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/RawImage.h"

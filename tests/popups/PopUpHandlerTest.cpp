@@ -1,14 +1,14 @@
 #include "popups/PopUpHandler.h"
 
+#include "engine/base/LogCapture.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/input/Input.h"
-#include "engine/base/LogCapture.h"
-#include "engine/input/PointerRouter.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/PopupCatalogue.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Scene.h"
 #include "support/BareScene.h"
 #include "support/TestScene.h"
 

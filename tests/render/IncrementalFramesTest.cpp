@@ -2,8 +2,8 @@
 // the rectangles that changed) against frames made from nothing, through real play: a triangle kept
 // that should have moved, or a rectangle left undrawn, shows as a difference.
 
-#include "engine/system/FrameRunner.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/FrameRunner.h"
 #include "render/ChangedAreas.h"
 #include "render/FrameRenderer.h"
 #include "render/OffscreenRenderer.h"

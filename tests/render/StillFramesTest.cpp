@@ -1,9 +1,9 @@
 // Whether the real scene's pictures are still when nothing happens, which lets the window rest, and
 // move when something does.
 
+#include "engine/scene/Scene.h"
 #include "engine/system/FramePacer.h"
 #include "engine/system/FrameRunner.h"
-#include "engine/scene/Scene.h"
 #include "render/FrameRenderer.h"
 #include "session/GameSession.h"
 #include "state/GameData.h"

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/base/Clock.h"
+#include "engine/base/LogCapture.h"
+#include "engine/base/SettableClock.h"
+#include "engine/scene/Scene.h"
 #include "engine/system/Application.h"
 #include "engine/system/ApplicationPump.h"
-#include "engine/base/Clock.h"
 #include "engine/system/FrameRunner.h"
-#include "engine/base/LogCapture.h"
-#include "engine/scene/Scene.h"
-#include "engine/base/SettableClock.h"
 #include "platform/AnalyticsService.h"
 #include "platform/MemoryAnalyticsSink.h"
 #include "support/TempFolder.h"

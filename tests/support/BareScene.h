@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/ui/Button.h"
+#include "engine/math/Vector2.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "engine/math/Vector2.h"
+#include "engine/ui/Button.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "support/SoakBot.h"
 
 #include "engine/base/AtomicFile.h"
-#include "engine/system/FrameRunner.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/LogCapture.h"
 #include "engine/base/SettableClock.h"
+#include "engine/system/FrameRunner.h"
 #include "flow/Game.h"
 #include "platform/AdMediation.h"
 #include "platform/DeveloperConsole.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/system/Application.h"
-#include "engine/ui/Button.h"
 #include "engine/base/DateTime.h"
 #include "engine/base/Json.h"
-#include "engine/scene/Scene.h"
 #include "engine/base/SettableClock.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Scene.h"
+#include "engine/system/Application.h"
+#include "engine/ui/Button.h"
 #include "platform/AdMediation.h"
 #include "platform/MemoryAnalyticsSink.h"
 #include "session/GameSession.h"

@@ -1,6 +1,6 @@
 #include "engine/base/Random.h"
-#include "engine/scene/Scene.h"
 #include "engine/base/SettableClock.h"
+#include "engine/scene/Scene.h"
 #include "utils/Alarm.h"
 #include "utils/Random.h"
 #include "utils/TimeTool.h"

@@ -1,8 +1,8 @@
 #include "views/TopBarView.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/ui/ProgressBar.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ProgressBar.h"
 #include "engine/ui/TextLabel.h"
 #include "state/GameData.h"
 #include "support/TestScene.h"

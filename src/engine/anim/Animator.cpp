@@ -1,9 +1,9 @@
 #include "engine/anim/Animator.h"
 
-#include "engine/scene/GameObject.h"
-#include "engine/scene/IAnimatable.h"
 #include "engine/base/Log.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/IAnimatable.h"
 #include "engine/scene/Transform.h"
 
 #include <algorithm>

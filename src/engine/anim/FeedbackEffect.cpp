@@ -1,7 +1,7 @@
 #include "engine/anim/FeedbackEffect.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/math/Color.h"
-#include "engine/scene/Component.h"
 #include "engine/base/Random.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
 
 #include <cstdint>
 #include <string>

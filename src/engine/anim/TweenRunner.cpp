@@ -1,9 +1,9 @@
 #include "engine/anim/TweenRunner.h"
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/base/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <exception>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/anim/Tween.h"
+#include "engine/scene/Component.h"
 
 #include <memory>
 #include <vector>

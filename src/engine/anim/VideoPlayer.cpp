@@ -1,7 +1,7 @@
 #include "engine/anim/VideoPlayer.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/base/Time.h"
+#include "engine/scene/GameObject.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/base/Event.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/anim/VideoClip.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/RenderTexture.h"
 
 #include <memory>
 

@@ -1,16 +1,16 @@
 #include "engine/input/PointerRouter.h"
 
+#include "engine/input/Input.h"
+#include "engine/input/WorldPointer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/scene/Scene.h"
-#include "engine/input/WorldPointer.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/input/TouchSelection.h"
 
-#include "engine/scene/Camera.h"
-#include "engine/scene/Scene.h"
 #include "engine/input/Selectable.h"
 #include "engine/input/SelectionCollider.h"
 #include "engine/input/WorldPointer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 
 #include <vector>
 

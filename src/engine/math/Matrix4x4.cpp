@@ -1,7 +1,5 @@
 #include "engine/math/Matrix4x4.h"
 
-#include "engine/scene/Transform.h"
-
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -59,10 +57,6 @@ Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale) {
     m(1, 3) = position.y;
     m(2, 3) = position.z;
     return m;
-}
-
-Matrix4x4 Matrix4x4::LocalToWorld(const Transform& transform) {
-    return TRS(transform.Position(), transform.Rotation(), transform.LossyScale());
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fieldOfViewDegrees, float aspect, float nearPlane, float farPlane) {

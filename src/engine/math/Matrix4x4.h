@@ -8,8 +8,6 @@
 
 namespace engine {
 
-class Transform;
-
 // A 4x4 matrix acting on column vectors (p' = M * p), stored row by row: M(row, column).
 // Composition reads right to left: (A * B) * p applies B first.
 struct Matrix4x4 {
@@ -21,9 +19,6 @@ struct Matrix4x4 {
     static Matrix4x4 Scale(Vector3 scale);
     // Translate * Rotate * Scale: the local-to-world matrix of a placement.
     static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);
-    // The local-to-world matrix of a transform, from its world position, rotation and lossy scale
-    // (the same mapping as Transform::TransformPoint).
-    static Matrix4x4 LocalToWorld(const Transform& transform);
     // Camera space (x right, y up, z forward = depth) to clip space. Vertical field of view in
     // degrees, aspect = width / height. Clip w is the depth, so after the divide x and y run from -1
     // to 1 across the view and z runs from -1 at the near plane to 1 at the far plane.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "engine/scene/Component.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "engine/scene/CameraBrain.h"
 
-#include "engine/scene/Camera.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Scene.h"
 #include "engine/base/Time.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/VirtualCamera.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "engine/scene/Component.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Mesh.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/Coroutine.h"
 #include "engine/base/Event.h"
+#include "engine/scene/Coroutine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
 

@@ -1,7 +1,7 @@
 #include "engine/system/AddressOpener.h"
 
-#include "engine/system/ChildProcess.h"
 #include "engine/base/Log.h"
+#include "engine/system/ChildProcess.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/base/Random.h"
 #include "engine/system/AddressOpener.h"
 #include "engine/system/Audio.h"
 #include "engine/system/Preferences.h"
-#include "engine/base/Random.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "engine/system/ApplicationPump.h"
 
-#include "engine/system/Application.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/Application.h"
 
 namespace engine {
 

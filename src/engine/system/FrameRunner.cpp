@@ -1,7 +1,7 @@
 #include "engine/system/FrameRunner.h"
 
-#include "engine/scene/Scene.h"
 #include "engine/base/SettableClock.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 

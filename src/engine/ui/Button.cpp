@@ -1,7 +1,7 @@
 #include "engine/ui/Button.h"
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/base/Event.h"
 #include "engine/math/Color.h"
 #include "engine/scene/Component.h"
-#include "engine/base/Event.h"
 
 namespace engine {
 

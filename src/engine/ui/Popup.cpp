@@ -1,12 +1,12 @@
 #include "engine/ui/Popup.h"
 
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
+#include "engine/base/Time.h"
 #include "engine/math/Easing.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/base/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <stdexcept>
 

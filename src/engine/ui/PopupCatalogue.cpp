@@ -1,9 +1,9 @@
 #include "engine/ui/PopupCatalogue.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 
 #include <cmath>
 #include <stdexcept>

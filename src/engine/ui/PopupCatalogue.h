@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/ui/Popup.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Popup.h"
 
 #include <functional>
 #include <map>

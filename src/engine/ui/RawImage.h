@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "engine/scene/Component.h"
 #include "engine/math/Rect.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "engine/scene/IAnimatable.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/IAnimatable.h"
 
 #include <optional>
 
