@@ -274,15 +274,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_locate(const char* target) {
 
 EMSCRIPTEN_KEEPALIVE const char* zoo_query(const char* line) {
     static std::string reply;
-    std::istringstream words(line);
-    std::string name;
-    words >> name;
-    std::vector<std::string> arguments;
-    for (std::string word; words >> word;) {
-        arguments.push_back(word);
-    }
     try {
-        reply = game->session.Query(name, arguments);
+        reply = game->session.QueryLine(line);
     } catch (const std::exception& e) {
         reply = std::string("!") + e.what();
     }

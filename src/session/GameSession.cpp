@@ -25,6 +25,7 @@
 #include "state/GameData.h"
 #include "views/IslandArrowsView.h"
 
+#include <sstream>
 #include <stdexcept>
 
 namespace zoo {
@@ -207,6 +208,17 @@ void GameSession::Focus(bool focused) {
 
 bool GameSession::IsPlaying() const {
     return scene && Game::Instance && Game::Instance->IsLoaded();
+}
+
+std::string GameSession::QueryLine(const std::string& line) const {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    std::vector<std::string> arguments;
+    for (std::string word; words >> word;) {
+        arguments.push_back(word);
+    }
+    return Query(name, arguments);
 }
 
 std::string GameSession::Query(const std::string& name, const std::vector<std::string>& arguments) const {

@@ -97,6 +97,8 @@ public:
     // std::invalid_argument for an unknown query or bad arguments (an unknown species or popup, a slot that
     // is not there), and std::logic_error unless IsPlaying().
     std::string Query(const std::string& name, const std::vector<std::string>& arguments) const;
+    // The same from one line of words, as the tests and the page's hook ask: "health Zebra 0".
+    std::string QueryLine(const std::string& line) const;
 
 private:
     void MakeServices();

@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 
 #ifndef ZOO_SOURCE_DIR
@@ -309,14 +308,7 @@ void TestScene::Drag(engine::Vector3 world, engine::Vector2 movement, int steps)
 }
 
 std::string TestScene::Query(const std::string& line) {
-    std::istringstream words(line);
-    std::string name;
-    words >> name;
-    std::vector<std::string> arguments;
-    for (std::string word; words >> word;) {
-        arguments.push_back(word);
-    }
-    return session->Query(name, arguments);
+    return session->QueryLine(line);
 }
 
 engine::Button& TestScene::Control(std::string_view name) {

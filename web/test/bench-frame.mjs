@@ -3,23 +3,16 @@
 // (one-quad.html), each at 390x844@3 in Debian's headless chromium, every frame drawn for 5 s.
 // Prints "page MEDIAN_MS FRAMES" and "quad MEDIAN_MS FRAMES".
 //   node web/test/bench-frame.mjs PAGE_DIR
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
 import { call } from "./hook.mjs";
+import { launchBrowser } from "./browser.mjs";
 import { startServer } from "./server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const seconds = 5;
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-}
 
 async function measure(browser, url, ready, measureFrames) {
   const page = await browser.newPage();
@@ -37,24 +30,7 @@ async function main() {
     throw new Error(`no built page at ${pageDir} (cmake --preset web && cmake --build --preset web)`);
   }
   const server = await startServer(pageDir);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-bench-frame-"));
-  const browser = await puppeteer.launch({
-    executablePath: chromium(),
-    headless: true,
-    userDataDir: profile,
-    // The browser test's flags: software WebGL, nothing in the background.
-    args: [
-      "--headless",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--enable-unsafe-swiftshader",
-      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-    ],
-  });
+  const { browser, close } = await launchBrowser("bench-frame");
   try {
     const game = await measure(
       browser,
@@ -76,9 +52,8 @@ async function main() {
     console.log(`page ${game.medianMs.toFixed(2)} ${game.frames}`);
     console.log(`quad ${quad.medianMs.toFixed(2)} ${quad.frames}`);
   } finally {
-    await browser.close();
+    await close();
     await server.stop();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
 }
 

@@ -10,9 +10,9 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
 import { measureInPage, mergeReports, parseSize } from "./layout.mjs";
 import { call, playLines } from "./hook.mjs";
+import { launchBrowser } from "./browser.mjs";
 import { startServer } from "./server.mjs";
 import { lookBackScripts, playByTouch, playLinesByTouch } from "./touch-play.mjs";
 
@@ -59,15 +59,6 @@ function parseArguments(argv) {
     throw new Error("no desktop zoo-isles to compare the page's picture with (build one: cmake --workflow --preset dev)");
   }
   return options;
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  try {
-    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  } catch {
-    throw new Error("no chromium on PATH (apt-get install chromium, or set CHROMIUM)");
-  }
 }
 
 class StepFailure extends Error {}
@@ -724,26 +715,8 @@ async function toldAtOnceWithoutWebGL(browser, server, options) {
 async function run(options, cleanup) {
   const server = await startServer(options.page);
   cleanup.push(server.stop);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-browser-test-"));
-  cleanup.push(() => fs.rmSync(profile, { recursive: true, force: true }));
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    userDataDir: profile,
-    args: [
-      "--headless",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      // Without a GPU, WebGL runs on the software rasteriser, which chromium now wants asked for.
-      "--enable-unsafe-swiftshader",
-      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-    ],
-  });
-  cleanup.push(() => browser.close());
+  const { browser, close } = await launchBrowser("browser-test");
+  cleanup.push(close);
 
   const page = await browser.newPage();
   // Counts the page's asks for the notification permission (in every load), still asking for real.

@@ -2,12 +2,10 @@
 // scripts/measure-layout: the layout report at every size of the table (or those named), a line
 // each; exits 1 when a size misses a rule. See the README.
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
-import { execFileSync } from "node:child_process";
 import { measureInPage, measureOnDesktop, mergeReports, parseSize, tableSizes } from "./layout.mjs";
+import { launchBrowser } from "./browser.mjs";
 import { startServer } from "./server.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -42,23 +40,6 @@ function parseArguments(argv) {
   return options;
 }
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-}
-
-export async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-layout-browser-"));
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    userDataDir: profile,
-    protocolTimeout: 600_000,
-    args: ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
-      "--disable-sync", "--enable-unsafe-swiftshader", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])],
-  });
-  return { browser, close: async () => { await browser.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
-}
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
@@ -68,7 +49,7 @@ async function main() {
   try {
     if (options.page) {
       server = await startServer(options.pageDir);
-      browser = await launchBrowser();
+      browser = await launchBrowser("layout-browser", { protocolTimeout: 600_000 });
     }
     for (const size of options.sizes) {
       const reports = [];
