@@ -48,5 +48,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the libraries the programs link (libc, libstdc++, SDL2); the programs the
 # game starts are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libnotify-bin, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnotify-bin, xdg-utils")
 include(CPack)
