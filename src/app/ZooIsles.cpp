@@ -1,9 +1,11 @@
 // zoo-isles: the game in a window (the mouse is a finger), or headless for scripted play.
 
+#include "app/WindowIcon.h"
 #include "audio/SdlAudio.h"
 #include "engine/Application.h"
 #include "engine/FolderLock.h"
 #include "engine/Log.h"
+#include "engine/PicturesFolder.h"
 #include "render/OffscreenRenderer.h"
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -67,8 +70,20 @@ struct Options {
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
+        std::string flag = argv[i];
+        // "--flag=value" is the same as "--flag value".
+        std::optional<std::string> attached;
+        if (const auto equals = flag.find('='); flag.starts_with("--") && equals != std::string::npos) {
+            attached = flag.substr(equals + 1);
+            flag.resize(equals);
+        }
         auto value = [&]() -> std::string {
+            if (attached) {
+                if (attached->empty()) {
+                    throw std::invalid_argument(flag + " needs a value");
+                }
+                return *std::exchange(attached, std::nullopt);
+            }
             if (i + 1 >= argc) {
                 throw std::invalid_argument(flag + " needs a value");
             }
@@ -109,6 +124,9 @@ Options Parse(int argc, char** argv) {
             o.version = true;
         } else {
             throw std::invalid_argument("unknown option \"" + flag + "\"");
+        }
+        if (attached) {
+            throw std::invalid_argument(flag + " takes no value, not \"" + *attached + "\"");
         }
     }
     if (o.measureLayout && !o.script) {
@@ -259,6 +277,7 @@ bool Open(Window& w, const Options& options) {
         std::cerr << "zoo-isles: cannot open a window: " << SDL_GetError() << "\n";
         return false;
     }
+    SetWindowIcon(w.window);
     // The window's surface is only the software renderer's: presenting it needs no OpenGL, which
     // SDL would otherwise take for it (and which a software GL makes slower than the copy it saves).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -276,10 +295,12 @@ bool Open(Window& w, const Options& options) {
     return true;
 }
 
-// F12: the picture on screen as a PNG in the data folder.
-void WriteScreenshot(zoo::GameSession& session, shell::Shell& frameLoop, render::SdlBackend& backend) {
-    const auto path = render::ScreenshotPath(session.App().DataFolder(), std::time(nullptr));
+// F12: the picture on screen as a PNG in the player's pictures folder, where screenshots are looked for.
+void WriteScreenshot(shell::Shell& frameLoop, render::SdlBackend& backend) {
     try {
+        const auto folder = engine::PicturesFolder() / "Zoo Isles";
+        std::filesystem::create_directories(folder);
+        const auto path = render::ScreenshotPath(folder, std::time(nullptr));
         frameLoop.RedrawShown();
         int w = 0, h = 0;
         const auto pixels = backend.ReadPixels(w, h);
@@ -362,7 +383,7 @@ int RunWindow(zoo::GameSession& session, const Options& options) {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F12) {
                     frameLoop.Wake();
-                    WriteScreenshot(session, frameLoop, backend);
+                    WriteScreenshot(frameLoop, backend);
                 } else if (const auto key = KeyOf(e.key.keysym.sym)) {
                     frameLoop.KeyDown(*key);
                 } else {
