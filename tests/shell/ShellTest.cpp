@@ -134,6 +134,30 @@ TEST(Shell, DrawsTheFirstFrameAsTheScreenshotsDoAndAStillOneOnce) {
     EXPECT_FALSE(s.frameLoop.RunFrame().drew);
 }
 
+// Input that starts nothing costs a few frames, not seconds of them at the full rate: the rocking
+// animals alone move, and the resting rate shows them.
+TEST(Shell, ATapOnTheEmptySeaDrawsOnlyTheFramesRightAfterIt) {
+    ShellOnOpenedBox s;
+    ASSERT_TRUE(s.driver.Play("onboarding.script"));
+    auto play = [&](int frames) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) {
+            s.Session().Runner().RunFrame();
+            drawn += s.frameLoop.RunFrame().drew ? 1 : 0;
+        }
+        return drawn;
+    };
+    play(engine::FramePacer::StillFramesBeforeRest + 1);
+    // Left of the box, below the island: only water there.
+    const engine::Vector2 sea{150, 600};
+    s.frameLoop.Press(sea);
+    const int pressed = play(2);
+    s.frameLoop.Release(sea);
+    const int drawn = pressed + play(60);
+    EXPECT_EQ(s.Session().Query("focused", {}), "none");
+    EXPECT_LE(drawn, 2 * engine::FramePacer::StillFramesBeforeRest + 2) << "of 62 frames";
+}
+
 // Both programs read the sounds before they play: a damaged file stops the start as bad content.
 TEST(Shell, DamagedSoundsAreBadContentNamingTheFile) {
     zoo::test::TempFolder folder("shell-sounds");
