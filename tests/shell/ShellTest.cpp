@@ -158,6 +158,25 @@ TEST(Shell, ATapOnTheEmptySeaDrawsOnlyTheFramesRightAfterIt) {
     EXPECT_LE(drawn, 2 * engine::FramePacer::StillFramesBeforeRest + 2) << "of 62 frames";
 }
 
+// What a tap starts is drawn every frame while it runs: the claimed animal's flight home and the
+// camera zooming after it.
+TEST(Shell, AClaimsFlightAndCameraMoveAreDrawnEveryFrame) {
+    ShellOnOpenedBox s;
+    ASSERT_TRUE(s.driver.Play("box-opened.script"));
+    const zoo::ScreenTarget claim = s.Session().Locate("claim");
+    ASSERT_TRUE(claim.point) << claim.problem;
+    const engine::Vector2 point = s.frameLoop.ToPoint(*claim.point);
+    s.frameLoop.Press(point);
+    s.Session().Runner().RunFrame();
+    s.frameLoop.Release(point);
+    int drawn = 0;
+    for (int i = 0; i < 45; ++i) {
+        s.Session().Runner().RunFrame();
+        drawn += s.frameLoop.RunFrame().drew ? 1 : 0;
+    }
+    EXPECT_GE(drawn, 43) << "of 45 frames";
+}
+
 // Both programs read the sounds before they play: a damaged file stops the start as bad content.
 TEST(Shell, DamagedSoundsAreBadContentNamingTheFile) {
     zoo::test::TempFolder folder("shell-sounds");
