@@ -46,6 +46,8 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
   --help              show this text
   --version           show the version
 
+A value may also follow its option after an equals sign: --window=1600x900.
+
 Bad content in the game's content folder exits with code 3. A second game on a data folder
 that a game already plays on exits with code 4, touching nothing.
 )";
