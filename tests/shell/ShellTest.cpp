@@ -177,6 +177,32 @@ TEST(Shell, AClaimsFlightAndCameraMoveAreDrawnEveryFrame) {
     EXPECT_GE(drawn, 43) << "of 45 frames";
 }
 
+// The guide's next line is typed out word by word: each word is drawn on the frame it appears, not
+// in clumps at the resting rate.
+TEST(Shell, EveryWordOfTheGuidesNextLineIsDrawnAsItAppears) {
+    ShellOnOpenedBox s;
+    ASSERT_TRUE(s.driver.Play("start.script"));
+    const zoo::ScreenTarget next = s.Session().Locate("next");
+    ASSERT_TRUE(next.point) << next.problem;
+    const engine::Vector2 point = s.frameLoop.ToPoint(*next.point);
+    s.frameLoop.Press(point);
+    s.Session().Runner().RunFrame();
+    s.frameLoop.Release(point);
+    int words = 0;
+    int unseen = 0;
+    for (int i = 0; i < 120; ++i) {
+        const std::string before = s.Session().Query("dialogue", {});
+        s.Session().Runner().RunFrame();
+        const bool drew = s.frameLoop.RunFrame().drew;
+        if (s.Session().Query("dialogue", {}) != before) {
+            ++words;
+            unseen += drew ? 0 : 1;
+        }
+    }
+    EXPECT_GE(words, 5);
+    EXPECT_EQ(unseen, 0) << "of " << words << " words";
+}
+
 // Both programs read the sounds before they play: a damaged file stops the start as bad content.
 TEST(Shell, DamagedSoundsAreBadContentNamingTheFile) {
     zoo::test::TempFolder folder("shell-sounds");
