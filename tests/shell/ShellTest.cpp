@@ -1,6 +1,6 @@
 // The shell on the real scene: a platform's points (from the top, maybe several pixels each) land on
 // the game's pixels (from the bottom), its shortcuts act on the game, its frame loop draws what the
-// screenshots draw, and damaged sounds stop the start.
+// screenshots draw and spends frames on what input sets moving only, and damaged sounds stop the start.
 
 #include "shell/Shell.h"
 
