@@ -1,9 +1,11 @@
 // zoo-isles: the game in a window (the mouse is a finger), or headless for scripted play.
 
+#include "app/WindowIcon.h"
 #include "audio/SdlAudio.h"
 #include "engine/base/Log.h"
 #include "engine/system/Application.h"
 #include "engine/system/FolderLock.h"
+#include "engine/system/PicturesFolder.h"
 #include "render/OffscreenRenderer.h"
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -42,6 +45,8 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
                       (the smallest text and touch target, overlaps, what leaves the screen)
   --help              show this text
   --version           show the version
+
+A value may also follow its option after an equals sign: --window=1600x900.
 
 Bad content in the game's content folder exits with code 3. A second game on a data folder
 that a game already plays on exits with code 4, touching nothing.
@@ -67,8 +72,20 @@ struct Options {
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
+        std::string flag = argv[i];
+        // "--flag=value" is the same as "--flag value".
+        std::optional<std::string> attached;
+        if (const auto equals = flag.find('='); flag.starts_with("--") && equals != std::string::npos) {
+            attached = flag.substr(equals + 1);
+            flag.resize(equals);
+        }
         auto value = [&]() -> std::string {
+            if (attached) {
+                if (attached->empty()) {
+                    throw std::invalid_argument(flag + " needs a value");
+                }
+                return *std::exchange(attached, std::nullopt);
+            }
             if (i + 1 >= argc) {
                 throw std::invalid_argument(flag + " needs a value");
             }
@@ -109,6 +126,9 @@ Options Parse(int argc, char** argv) {
             o.version = true;
         } else {
             throw std::invalid_argument("unknown option \"" + flag + "\"");
+        }
+        if (attached) {
+            throw std::invalid_argument(flag + " takes no value, not \"" + *attached + "\"");
         }
     }
     if (o.measureLayout && !o.script) {
@@ -269,6 +289,7 @@ bool Open(Window& w, const Options& options) {
         std::cerr << "zoo-isles: cannot open a window: " << SDL_GetError() << "\n";
         return false;
     }
+    SetWindowIcon(w.window);
     // The window's surface is only the software renderer's: presenting it needs no OpenGL, which
     // SDL would otherwise take for it (and which a software GL makes slower than the copy it saves).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -286,10 +307,12 @@ bool Open(Window& w, const Options& options) {
     return true;
 }
 
-// F12: the picture on screen as a PNG in the data folder.
-void WriteScreenshot(zoo::GameSession& session, shell::Shell& frameLoop, render::SdlBackend& backend) {
-    const auto path = render::ScreenshotPath(session.App().DataFolder(), std::time(nullptr));
+// F12: the picture on screen as a PNG in the player's pictures folder, where screenshots are looked for.
+void WriteScreenshot(shell::Shell& frameLoop, render::SdlBackend& backend) {
     try {
+        const auto folder = engine::PicturesFolder() / "Zoo Isles";
+        std::filesystem::create_directories(folder);
+        const auto path = render::ScreenshotPath(folder, std::time(nullptr));
         frameLoop.RedrawShown();
         int w = 0, h = 0;
         const auto pixels = backend.ReadPixels(w, h);
@@ -371,7 +394,7 @@ int RunWindow(zoo::GameSession& session, const Options& options, render::StbFont
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F12) {
                     frameLoop.Wake();
-                    WriteScreenshot(session, frameLoop, backend);
+                    WriteScreenshot(frameLoop, backend);
                 } else if (const auto key = KeyOf(e.key.keysym.sym)) {
                     frameLoop.KeyDown(*key);
                 } else {

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/TextLabel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zoo {
@@ -50,6 +51,10 @@ void TypewriterText::PlayText(const std::string& textContent) {
     // A new line replaces a running reveal; an empty one leaves the label empty.
     playText = !textContent.empty();
     index = 0;
+}
+
+std::optional<double> TypewriterText::SecondsToNextChange() const {
+    return playText ? std::optional<double>(std::max(0.0f, delay)) : std::nullopt;
 }
 
 void TypewriterText::Update() {

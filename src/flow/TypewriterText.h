@@ -35,6 +35,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // While it types (or waits to start), its words appear.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     engine::TextLabel& Label();

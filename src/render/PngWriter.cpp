@@ -47,7 +47,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::
 }
 
 void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgba) {
-    engine::WriteFileAtomically(path, EncodePng(width, height, rgba));
+    engine::WriteFileAtomically(path, EncodePng(width, height, rgba), engine::FileAccess::Ordinary);
 }
 
 std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::time_t when) {

@@ -13,7 +13,8 @@ namespace render {
 // not match the pixel data.
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const std::uint8_t> rgba);
 
-// Writes the PNG atomically; throws engine::FileWriteError naming the file.
+// Writes the PNG atomically, with a file's ordinary mode (a picture is the player's to share);
+// throws engine::FileWriteError naming the file.
 void WritePng(const std::filesystem::path& path, int width, int height, std::span<const std::uint8_t> rgba);
 
 // Where a screenshot taken at `when` goes: "screenshot-2026-12-20-10-00-00.png" in the folder, by the

@@ -120,7 +120,7 @@ void Shell::Focus(bool focused) {
 }
 
 void Shell::Wake() {
-    pacer.Wake(Clock::now());
+    pacer.Wake();
     const auto pacedFrame = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(engine::FramePacer::PacedFrameSeconds));
     nextFrame = std::min(nextFrame, frameBegan + pacedFrame);

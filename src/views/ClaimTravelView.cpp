@@ -43,6 +43,10 @@ void ClaimTravelView::Send(AnimalView& view) {
     traveller->GetGameObject().SetActive(true);
 }
 
+std::optional<double> ClaimTravelView::SecondsToNextChange() const {
+    return IsTravelling() ? std::optional<double>(0) : std::nullopt;
+}
+
 void ClaimTravelView::Update() {
     if (!slot) {
         return;

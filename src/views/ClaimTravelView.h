@@ -38,6 +38,8 @@ public:
     bool IsTravelling() const { return static_cast<bool>(slot); }
 
     void Update() override;
+    // While the picture flies.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     engine::Vector2 CanvasPoint(engine::Vector2 screen) const;

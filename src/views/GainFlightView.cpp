@@ -61,6 +61,15 @@ engine::Vector2 GainFlightView::CanvasPoint(const engine::RectTransform& rect) c
     return (screen.Center() - origin) * (1 / factor);
 }
 
+std::optional<double> GainFlightView::SecondsToNextChange() const {
+    for (const State& state : states) {
+        if (state.flying || state.burstElapsed >= 0) {
+            return 0.0;
+        }
+    }
+    return std::nullopt;
+}
+
 void GainFlightView::Update() {
     for (std::size_t i = 0; i < flights.size(); ++i) {
         State& state = states[i];

@@ -50,6 +50,8 @@ public:
 
     void FixedUpdate() override;
     void Update() override;
+    // While an icon flies or a burst runs.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     struct State {

@@ -28,6 +28,35 @@ add_test(NAME e2e.Program.RejectsAnUnknownFlag
         "-DERROR_OUTPUT=zoo-isles: unknown option \"--sed\".*Usage: zoo-isles \\[options\\].*--seed N"
         -P "${zoo_e2e_run}")
 
+# Every option takes its value after an equals sign as well: the script is found and played, and
+# the seed and the size are read from there.
+add_test(NAME e2e.Program.TakesValuesAfterAnEqualsSign
+    COMMAND ${CMAKE_COMMAND}
+        "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+        "-DARGUMENTS=--data-dir=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/equals|--seed=1|--window=390x844|--script=${CMAKE_CURRENT_LIST_DIR}/wrong-stock.script"
+        "-DFRESH_FOLDER=${CMAKE_CURRENT_BINARY_DIR}/e2e-program/equals"
+        -DEXIT_CODE=1
+        "-DERROR_OUTPUT=wrong-stock\\.script:5: expect boxes 7: expected \"7\", found \"30\""
+        -P "${zoo_e2e_run}")
+
+# A bad flag in either form is named, and the usage follows.
+set(zoo_bad_flags
+    "AnUnknownFlagWithAValue" "--headless|--sed=1" "unknown option \"--sed\""
+    "AFlagThatTakesNoValue" "--headless=yes" "--headless takes no value, not \"yes\""
+    "AnEmptyValue" "--headless|--data-dir=" "--data-dir needs a value"
+    "ABadNumberAfterTheSign" "--headless|--seed=1e3" "--seed needs a whole number, not \"1e3\""
+    "ABadSizeAfterTheSign" "--headless|--window=1600" "--window needs a size like 1280x720 .*, not \"1600\"")
+while(zoo_bad_flags)
+    list(POP_FRONT zoo_bad_flags name arguments message)
+    add_test(NAME e2e.Program.Rejects${name}
+        COMMAND ${CMAKE_COMMAND}
+            "-DPROGRAM=$<TARGET_FILE:zoo-isles>"
+            "-DARGUMENTS=${arguments}"
+            -DEXIT_CODE=2
+            "-DERROR_OUTPUT=zoo-isles: ${message}.*Usage: zoo-isles \\[options\\]"
+            -P "${zoo_e2e_run}")
+endwhile()
+
 # Faults in the script itself exit 2 and name the line with a quote of it.
 add_test(NAME e2e.Program.StopsAtABadNumberInTheScript
     COMMAND ${CMAKE_COMMAND}

@@ -62,11 +62,11 @@ TEST(FramePacer, PacesToSixtyAFrameUnlessPresentingIsSeenToWaitForVsync) {
         Loop loop{FramePacer(c.vsync, 1.0 / 60)};
         loop.work = c.presentTakes;
         for (int i = 0; i < FramePacer::VsyncSamples + 2; ++i) {
-            ASSERT_TRUE(loop.Frame(std::nullopt)) << "a moving picture is drawn every frame";
+            ASSERT_TRUE(loop.Frame(std::nullopt, 0.0)) << "a tween's picture is drawn every frame";
         }
         EXPECT_EQ(loop.pacer.TrustsVsync(), c.trusted);
         const auto before = loop.now;
-        loop.Frame(std::nullopt);
+        loop.Frame(std::nullopt, 0.0);
         EXPECT_NEAR(std::chrono::duration<double>(loop.now - before).count(),
                     std::chrono::duration<double>(c.period).count(), 1e-4)
             << "never sooner than the display or 60 a second";
@@ -100,7 +100,7 @@ TEST(FramePacer, AStillPictureIsNotDrawnAndTheLoopRestsUntilInputOrATimedChange)
     }
     EXPECT_EQ(drawn, 1);
 
-    loop.pacer.Wake(loop.now);
+    loop.pacer.Wake();
     EXPECT_FALSE(loop.pacer.Resting()) << "input ends the rest";
     loop.pacer.Invalidate();
     EXPECT_TRUE(loop.Frame(0.0f)) << "a window that lost its picture draws it again";
@@ -108,15 +108,11 @@ TEST(FramePacer, AStillPictureIsNotDrawnAndTheLoopRestsUntilInputOrATimedChange)
 
 TEST(FramePacer, OnceCalmOnlyTheAmbientLoopsMoveAndAreDrawnAtTheRestingRate) {
     Loop loop{FramePacer(false, 1.0 / 60)};
-    // Animals rocking: every frame draws other triangles. Right after input that is played in full.
-    while (loop.now < Clock::time_point{} + 1s) {
+    // Animals rocking: every frame draws other triangles, and nothing is due: calm at once.
+    for (int i = 0; i <= FramePacer::StillFramesBeforeRest; ++i) {
         ASSERT_TRUE(loop.Frame(std::nullopt));
-        ASSERT_FALSE(loop.pacer.Resting());
     }
-    while (loop.now < Clock::time_point{} + 3s) {
-        loop.Frame(std::nullopt);
-    }
-    ASSERT_TRUE(loop.pacer.Resting()) << "no input for two seconds and nothing due: calm";
+    ASSERT_TRUE(loop.pacer.Resting());
     const auto before = loop.now;
     EXPECT_TRUE(loop.Frame(std::nullopt)) << "the ambient loops are still drawn";
     EXPECT_EQ(loop.now - before, Rest);
@@ -135,12 +131,40 @@ TEST(FramePacer, OnceCalmOnlyTheAmbientLoopsMoveAndAreDrawnAtTheRestingRate) {
     ASSERT_TRUE(loop.pacer.Resting());
     EXPECT_TRUE(loop.Frame(std::nullopt, 0.0));
     EXPECT_FALSE(loop.pacer.Resting()) << "a popup opening on its own plays in full";
+}
 
-    loop.pacer.Wake(loop.now);
-    for (int i = 0; i < 10; ++i) {
+TEST(FramePacer, InputRunsTheNextFramesAtOnceAndTheFullRateGoesOnOnlyWhileSomethingIsUnderWay) {
+    Loop loop{FramePacer(false, 1.0 / 60)};
+    for (int i = 0; i <= FramePacer::StillFramesBeforeRest; ++i) {
         loop.Frame(std::nullopt);
     }
-    EXPECT_FALSE(loop.pacer.Resting()) << "input is answered at the full rate";
+    ASSERT_TRUE(loop.pacer.Resting());
+
+    // A tap that starts nothing: the ambient loops alone go on, and the loop rests again.
+    loop.pacer.Wake();
+    const auto tapped = loop.now;
+    int frames = 0;
+    int drawn = 0;
+    while (loop.now < tapped + 1s) {
+        const auto before = loop.now;
+        if (!loop.pacer.WantsPicture(std::nullopt, loop.now)) {
+            loop.now = loop.pacer.NextFrameAt(before, loop.now, std::nullopt);
+            continue;
+        }
+        drawn += loop.Frame(std::nullopt) ? 1 : 0;
+        if (++frames < FramePacer::StillFramesBeforeRest) {
+            EXPECT_EQ(loop.now - before, Frame) << "the frames right after input come at the full rate";
+        }
+    }
+    EXPECT_TRUE(loop.pacer.Resting());
+    EXPECT_LE(drawn, FramePacer::StillFramesBeforeRest + 3) << "a second of ambient loops, not 60 frames";
+
+    // A tap that opens something: played in full while it runs.
+    loop.pacer.Wake();
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(loop.Frame(std::nullopt, 0.0));
+        ASSERT_FALSE(loop.pacer.Resting());
+    }
 }
 
 TEST(FramePacer, TheSceneReportsWhenItsSequencesAndTweensChangeNext) {

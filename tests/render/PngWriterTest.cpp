@@ -17,6 +17,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -135,6 +137,21 @@ TEST(Screenshot, IsNamedByTheLocalTimeAndKeepsEarlierShots) {
         ::unsetenv("TZ");
     }
     ::tzset();
+}
+
+// A screenshot is the player's to share: the mode any new file gets, not the save's private one.
+TEST(Screenshot, HasTheOrdinaryModeOfANewFile) {
+    zoo::test::TempFolder folder("zoo-screenshot-mode");
+    for (const auto& [umask, mode] : {std::pair{022, 0644}, std::pair{027, 0640}, std::pair{077, 0600}}) {
+        SCOPED_TRACE(umask);
+        const mode_t saved = ::umask(static_cast<mode_t>(umask));
+        const auto path = render::ScreenshotPath(folder.Path(), 0);
+        render::WritePng(path, 2, 1, Pattern(2, 1));
+        ::umask(saved);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, static_cast<mode_t>(mode));
+    }
 }
 
 // The screenshot of a game in play: the picture comes back exactly, in a fraction of its raw size

@@ -81,7 +81,7 @@ TEST_F(StillFrames, ABoxOpenedOnACalmIslandIsPlayedInFull) {
     PlayPaced(3);
     const auto box = driver.Session().Locate("box");
     ASSERT_TRUE(box.point) << box.problem;
-    pacer.Wake(now);
+    pacer.Wake();
     driver.Session().Press(*box.point);
     driver.Session().Runner().RunFrame();
     driver.Session().Release(*box.point);

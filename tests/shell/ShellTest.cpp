@@ -1,6 +1,6 @@
 // The shell on the real scene: a platform's points (from the top, maybe several pixels each) land on
 // the game's pixels (from the bottom), its shortcuts act on the game, its frame loop draws what the
-// screenshots draw, and damaged sounds stop the start.
+// screenshots draw and spends frames on what input sets moving only, and damaged sounds stop the start.
 
 #include "shell/Shell.h"
 
@@ -133,6 +133,75 @@ TEST(Shell, DrawsTheFirstFrameAsTheScreenshotsDoAndAStillOneOnce) {
     EXPECT_TRUE(drawn == screenshot.Draw(s.Session().Scene().Scene()));
     // Nothing stepped: the same picture is not drawn again.
     EXPECT_FALSE(s.frameLoop.RunFrame().drew);
+}
+
+// Input that starts nothing costs a few frames, not seconds of them at the full rate: the rocking
+// animals alone move, and the resting rate shows them.
+TEST(Shell, ATapOnTheEmptySeaDrawsOnlyTheFramesRightAfterIt) {
+    ShellOnOpenedBox s;
+    ASSERT_TRUE(s.driver.Play("onboarding.script"));
+    auto play = [&](int frames) {
+        int drawn = 0;
+        for (int i = 0; i < frames; ++i) {
+            s.Session().Runner().RunFrame();
+            drawn += s.frameLoop.RunFrame().drew ? 1 : 0;
+        }
+        return drawn;
+    };
+    play(engine::FramePacer::StillFramesBeforeRest + 1);
+    // Left of the box, below the island: only water there.
+    const engine::Vector2 sea{150, 600};
+    s.frameLoop.Press(sea);
+    const int pressed = play(2);
+    s.frameLoop.Release(sea);
+    const int drawn = pressed + play(60);
+    EXPECT_EQ(s.Session().Query("focused", {}), "none");
+    EXPECT_LE(drawn, 2 * engine::FramePacer::StillFramesBeforeRest + 2) << "of 62 frames";
+}
+
+// What a tap starts is drawn every frame while it runs: the claimed animal's flight home and the
+// camera zooming after it.
+TEST(Shell, AClaimsFlightAndCameraMoveAreDrawnEveryFrame) {
+    ShellOnOpenedBox s;
+    ASSERT_TRUE(s.driver.Play("box-opened.script"));
+    const zoo::ScreenTarget claim = s.Session().Locate("claim");
+    ASSERT_TRUE(claim.point) << claim.problem;
+    const engine::Vector2 point = s.frameLoop.ToPoint(*claim.point);
+    s.frameLoop.Press(point);
+    s.Session().Runner().RunFrame();
+    s.frameLoop.Release(point);
+    int drawn = 0;
+    for (int i = 0; i < 45; ++i) {
+        s.Session().Runner().RunFrame();
+        drawn += s.frameLoop.RunFrame().drew ? 1 : 0;
+    }
+    EXPECT_GE(drawn, 43) << "of 45 frames";
+}
+
+// The guide's next line is typed out word by word: each word is drawn on the frame it appears, not
+// in clumps at the resting rate.
+TEST(Shell, EveryWordOfTheGuidesNextLineIsDrawnAsItAppears) {
+    ShellOnOpenedBox s;
+    ASSERT_TRUE(s.driver.Play("start.script"));
+    const zoo::ScreenTarget next = s.Session().Locate("next");
+    ASSERT_TRUE(next.point) << next.problem;
+    const engine::Vector2 point = s.frameLoop.ToPoint(*next.point);
+    s.frameLoop.Press(point);
+    s.Session().Runner().RunFrame();
+    s.frameLoop.Release(point);
+    int words = 0;
+    int unseen = 0;
+    for (int i = 0; i < 120; ++i) {
+        const std::string before = s.Session().Query("dialogue", {});
+        s.Session().Runner().RunFrame();
+        const bool drew = s.frameLoop.RunFrame().drew;
+        if (s.Session().Query("dialogue", {}) != before) {
+            ++words;
+            unseen += drew ? 0 : 1;
+        }
+    }
+    EXPECT_GE(words, 5);
+    EXPECT_EQ(unseen, 0) << "of " << words << " words";
 }
 
 // Both programs read the sounds before they play: a damaged file stops the start as bad content.

@@ -118,6 +118,10 @@ void FeedbackEffect::OnDisable() {
     Reset();
 }
 
+std::optional<double> FeedbackEffect::SecondsToNextChange() const {
+    return playing && !looping ? std::optional<double>(0) : std::nullopt;
+}
+
 void FeedbackEffect::Update() {
     Advance(Time::DeltaTime());
 }

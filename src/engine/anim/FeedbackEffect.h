@@ -53,6 +53,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // While a single play runs; a looping one is ambient and wants no full rate.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     void Apply();

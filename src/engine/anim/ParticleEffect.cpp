@@ -98,6 +98,10 @@ void ParticleEffect::OnDisable() {
     Clear();
 }
 
+std::optional<double> ParticleEffect::SecondsToNextChange() const {
+    return !settings.Looping && (emitting || !particles.empty()) ? std::optional<double>(0) : std::nullopt;
+}
+
 void ParticleEffect::Update() {
     Simulate(Time::DeltaTime());
 }

@@ -79,6 +79,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // While a single cycle emits or its particles live; a looping effect is ambient.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     void Emit(int count);

@@ -104,6 +104,10 @@ void VideoPlayer::OnDisable() {
     Pause();
 }
 
+std::optional<double> VideoPlayer::SecondsToNextChange() const {
+    return playing ? std::optional<double>(0) : std::nullopt;
+}
+
 void VideoPlayer::Update() {
     Advance(engine::Time::DeltaTime());
 }

@@ -51,6 +51,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // While it plays, its picture changes.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     void Draw();

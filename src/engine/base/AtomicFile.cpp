@@ -25,6 +25,13 @@ int Injected(FileStep step) {
         "cannot save \"" + path.string() + "\": " + what + " failed: " + std::strerror(error), error);
 }
 
+// The process's umask; reading it means setting it, so it is put back at once.
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0077);
+    ::umask(mask);
+    return mask;
+}
+
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd(fd) {}
@@ -63,7 +70,8 @@ void SetFileReadFaultHook(FileOpenFaultHook hook) {
     readFaultHook = hook;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         FileAccess access) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string tempName = path.filename().string();
@@ -77,6 +85,12 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
         Fail(path, "creating the temporary file", error ? error : errno);
     }
     auto removeTemp = [&] { ::unlink(temp.c_str()); };
+    // mkstemp makes the file private whatever the umask says.
+    if (access == FileAccess::Ordinary && ::fchmod(fd.Get(), 0666 & ~CurrentUmask()) != 0) {
+        error = errno;
+        removeTemp();
+        Fail(path, "setting the file's mode", error);
+    }
 
     std::size_t done = 0;
     while (done < bytes.size()) {

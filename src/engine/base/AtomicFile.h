@@ -47,10 +47,15 @@ private:
 // of them fail.
 enum class FileStep { Open, Write, Flush, Rename, FlushFolder, Append };
 
+// Who may read a file written whole: the game's data is the user's alone (0600); what the player
+// keeps for themselves, a screenshot, gets a file's ordinary mode (0666 less the umask).
+enum class FileAccess { Private, Ordinary };
+
 // Writes a whole file so that a crash or a full disk at any moment leaves either the old or the
 // new content: a temporary file in the same folder is written, flushed to disk and renamed over
 // the target, then the folder itself is flushed. Throws FileWriteError; the old file stays intact.
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         FileAccess access = FileAccess::Private);
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 // Removes the temporary files that writes of `path` interrupted by a crash or a kill left behind.

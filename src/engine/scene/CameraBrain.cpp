@@ -61,6 +61,10 @@ VirtualCamera* CameraBrain::ChooseLive() const {
     return best;
 }
 
+std::optional<double> CameraBrain::SecondsToNextChange() const {
+    return blending ? std::optional<double>(0) : std::nullopt;
+}
+
 void CameraBrain::LateUpdate() {
     Camera* camera = GetComponent<Camera>();
     if (!camera) {

@@ -43,6 +43,8 @@ public:
     float BlendProgress() const;
 
     void LateUpdate() override;
+    // While blending, the view moves every frame.
+    std::optional<double> SecondsToNextChange() const override;
     int ExecutionOrder() const override { return -100; }
 
 private:

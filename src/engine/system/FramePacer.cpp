@@ -22,16 +22,13 @@ bool FramePacer::ShouldDraw(std::optional<float> shift, std::optional<double> se
                             Clock::time_point now) {
     presentedThisFrame = false;
     lastLooked = now;
-    if (!lastInput) {
-        // The first seconds count as input: what starts the game is not ambient.
-        lastInput = now;
-    }
     const double sinceDrawn = std::chrono::duration<double>(now - lastDrawn).count();
     const bool due = secondsToTimedChange && *secondsToTimedChange <= PacedFrameSeconds;
-    const bool calm = !due && now - *lastInput >= Seconds(CalmAfterSeconds);
     const bool changed = !shift || *shift >= UnseenShiftPixels;
-    const bool fast = !shift || *shift > DriftPixelsPerSecond * sinceDrawn;
-    const bool moving = changed && (calm ? shift && fast : fast || due);
+    const bool fast = shift && *shift > DriftPixelsPerSecond * sinceDrawn;
+    // Only what the scene has under way, or a fast move, is worth the full rate: input that starts
+    // nothing leaves the ambient loops to move, which the rest shows well enough.
+    const bool moving = changed && (due || fast);
     stillFrames = moving ? 0 : stillFrames + 1;
     if (Resting()) {
         // Presents around a rest are not back to back: they say nothing of vsync.
@@ -74,9 +71,8 @@ FramePacer::Clock::time_point FramePacer::NextFrameAt(Clock::time_point frameBeg
     return std::max(now, frameBegan + Seconds(PacedFrameSeconds));
 }
 
-void FramePacer::Wake(Clock::time_point now) {
+void FramePacer::Wake() {
     stillFrames = 0;
-    lastInput = now;
 }
 
 void FramePacer::Invalidate() {

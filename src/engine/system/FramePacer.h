@@ -10,10 +10,11 @@ namespace engine {
 // Moving pictures are paced to the display's vertical sync when presenting is seen to wait for it,
 // otherwise to 60 frames a second by sleeping; the loop never spins. A picture within a pixel of the
 // one shown is not drawn again. The loop rests, stepping the scene a few times a second, when the
-// picture is still or when the scene is calm: no input for a while and nothing due in the scene
-// (Scene::SecondsToNextTimedChange), so that only its ambient loops (rocking animals, drifting
-// clouds) move; those are drawn twice a second. A present at least once a second keeps the
-// window's picture. Input, or anything the scene has due, brings back the full rate.
+// picture is still or when the scene is calm: nothing due in the scene
+// (Scene::SecondsToNextTimedChange) and nothing moving fast, so that only its ambient loops (rocking
+// animals, drifting clouds) move; those are drawn twice a second. A present at least once a second
+// keeps the window's picture. Input runs the next frames at once; anything the scene has due, or a
+// fast move, keeps the full rate.
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -24,13 +25,10 @@ public:
     // A picture shifted less than this from the one shown is not drawn: edges are drawn to whole
     // pixels, so it would look the same.
     static constexpr float UnseenShiftPixels = 1.0f;
-    // Without input for this long, the scene is calm.
-    static constexpr double CalmAfterSeconds = 2.0;
     // While resting with nothing due, the picture is built and compared this often: a calm scene's
     // ambient loops and its clocks are shown at this rate. Building it is most of a resting frame.
     static constexpr double LookSeconds = 0.5;
-    // Faster shifts than this, in pixels a second since the last drawn frame, keep the full rate even
-    // when calm.
+    // Faster shifts than this, in pixels a second since the last drawn frame, keep the full rate.
     static constexpr double DriftPixelsPerSecond = 20.0;
     // An unchanged picture is still presented this often (a compositor may have dropped it).
     static constexpr double RedrawSeconds = 1.0;
@@ -59,8 +57,8 @@ public:
     // (Scene::SecondsToNextTimedChange).
     Clock::time_point NextFrameAt(Clock::time_point frameBegan, Clock::time_point now,
                                   std::optional<double> secondsToTimedChange) const;
-    // Input came: back to the full rate, and calm only CalmAfterSeconds later.
-    void Wake(Clock::time_point now);
+    // Input came: the next frames run at the full rate, and go on at it while they move.
+    void Wake();
     // The window's picture was lost or resized: the next frame is drawn whatever it shows.
     void Invalidate();
 
@@ -76,7 +74,6 @@ private:
     bool presentedThisFrame = false;
     Clock::time_point lastDrawn{};
     Clock::time_point lastLooked{};
-    std::optional<Clock::time_point> lastInput;
     std::optional<Clock::time_point> lastPresented;
     int samples = 0;
     double sampledSeconds = 0;

@@ -54,6 +54,11 @@ void Popup::Hide(bool instant) {
     }
 }
 
+std::optional<double> Popup::SecondsToNextChange() const {
+    return state == PopupState::Showing || state == PopupState::Hiding ? std::optional<double>(0)
+                                                                       : std::nullopt;
+}
+
 void Popup::Update() {
     // The frame that asked for the change does not advance it: the animation starts next frame.
     if (changedFrame == GetScene().FrameCount()) {

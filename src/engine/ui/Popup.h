@@ -63,6 +63,8 @@ public:
     Button* FindButton(std::string_view buttonName, std::size_t index = 0) const;
 
     void Update() override;
+    // While it shows or hides: its animation changes it every frame.
+    std::optional<double> SecondsToNextChange() const override;
 
 private:
     friend class PopupCatalogue;
