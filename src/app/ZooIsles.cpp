@@ -33,8 +33,10 @@ namespace {
 
 constexpr const char* Usage = R"(Usage: zoo-isles [options]
 
-  --data-dir DIR      where the save file, preferences and logs live
-                      (default: $XDG_DATA_HOME/ostrel/zoo-isles, else ~/.local/share/ostrel/zoo-isles)
+  --data-dir DIR      keep the save file, preferences and logs all in DIR (default: the save in
+                      $XDG_DATA_HOME/ostrel/zoo-isles, else ~/.local/share/ostrel/zoo-isles; the
+                      preferences in $XDG_CONFIG_HOME/..., else ~/.config/...; the log in
+                      $XDG_STATE_HOME/..., else ~/.local/state/...)
   --headless          run without a window (a settable clock, 60 frames a second of game time)
   --script FILE       play a script headless, then exit (0: it passed; 1: an expectation failed
                       or the game failed; 2: a fault in the script, with its line)
