@@ -334,13 +334,15 @@ int RunWindow(zoo::GameSession& session, const Options& options, render::StbFont
     shell::Sound<audio::SdlAudio> sound(session);
     render::SdlBackend backend(w.renderer, font);
     // SDL's software renderer draws into the window's surface; its flat triangles, the frame's main
-    // cost, are filled straight into it as for screenshots. The surface changes with the size.
+    // cost, are filled straight into it as for screenshots, and only what changed is redrawn and
+    // sent to the screen. The surface changes with the size.
     auto fillDirectly = [&] {
         SDL_Surface* surface =
             (w.info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowSurface(w.window) : nullptr;
         if (surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                         surface->format->format == SDL_PIXELFORMAT_RGB888)) {
             backend.FillTrianglesInto(*surface);
+            backend.PresentChangesOf(*w.window);
         }
     };
     fillDirectly();

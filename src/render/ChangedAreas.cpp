@@ -147,6 +147,11 @@ void ChangedAreas::Add(const PixelBox& box) {
     }
 }
 
+void ChangedAreas::Add(const ChangedAreas& other) {
+    everything = everything || other.everything;
+    boxes.insert(boxes.end(), other.boxes.begin(), other.boxes.end());
+}
+
 void ChangedAreas::Reset() {
     boxes.clear();
     everything = false;

@@ -38,6 +38,8 @@ class ChangedAreas {
 public:
     void Add(const PixelBox& box);
     void AddEverything() { everything = true; }
+    // Where either picture may differ: changes from A to B and from B to C hold those from A to C.
+    void Add(const ChangedAreas& other);
     void Reset();
 
     bool Everything() const { return everything; }

@@ -9,12 +9,6 @@
 
 namespace render {
 
-namespace {
-// The changed rectangles are redrawn on their own while they cover less than one part in this many
-// of the screen.
-constexpr long long WholeAbove = 4;
-} // namespace
-
 OffscreenRenderer::OffscreenRenderer(int width, int height, StbFont& font)
     : width(width), height(height), font(font) {
     if (width <= 0 || height <= 0) {
@@ -57,36 +51,14 @@ const std::vector<std::uint8_t>& OffscreenRenderer::Draw(const engine::Scene& sc
 }
 
 bool OffscreenRenderer::DrawChanges() {
-    const ChangedAreas& changes = frames->ScreenChanges();
-    if (changes.Everything()) {
+    if (!changed.Make(plan, frames->ScreenChanges(), font, width, height)) {
         return false;
     }
-    for (const DrawCommand& command : plan.screen.Commands()) {
-        // A clear sets pixels; redrawn as a fill it would blend over what is there.
-        if (command.kind == DrawCommand::Kind::Clear && command.color.a < 1) {
-            return false;
-        }
-    }
-    if (changes.Nothing()) {
+    if (changed.Rectangles().empty()) {
         return true;
     }
-    const PixelBox screen{0, 0, width, height};
-    std::vector<PixelBox> rectangles = changes.Rectangles(screen);
-    KeepWhole(plan.screen, font, screen, rectangles);
-    // Sorting the picture's commands into rectangles costs a pass over all of them: past a share
-    // of the screen, drawing it whole is cheaper.
-    long long area = 0;
-    for (const PixelBox& rectangle : rectangles) {
-        area += rectangle.Area();
-    }
-    if (area * WholeAbove > screen.Area()) {
-        return false;
-    }
-    changed.textureViews = plan.textureViews;
-    changed.screen.Reset();
-    ListWithin(plan.screen, rectangles, font, screen, parts, changed.screen);
-    backend->Draw(changed);
-    for (const PixelBox& rectangle : rectangles) {
+    backend->Draw(changed.Plan());
+    for (const PixelBox& rectangle : changed.Rectangles()) {
         ReadBack(rectangle);
     }
     return true;

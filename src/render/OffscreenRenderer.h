@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/ChangedPlan.h"
 #include "render/FrameRenderer.h"
 #include "render/SdlBackend.h"
 
@@ -49,8 +50,7 @@ private:
     std::unique_ptr<SdlBackend> backend;
     std::unique_ptr<FrameRenderer> frames;
     FramePlan plan;
-    FramePlan changed; // the part of `plan` that redraws the changes
-    std::vector<DrawList> parts;
+    ChangedPlan changed;
     std::vector<std::uint8_t> pixels;
     bool drawn = false;
 };

@@ -123,8 +123,38 @@ void SdlBackend::Draw(const FramePlan& plan) {
     Execute(plan.screen, true);
 }
 
+void SdlBackend::DrawChanged(const FramePlan& plan, const ChangedAreas& changes, int width, int height) {
+    presentWhole = !filler || !changed.Make(plan, changes, font, width, height);
+    if (presentWhole) {
+        Draw(plan);
+    } else if (!changed.Rectangles().empty()) {
+        Draw(changed.Plan());
+    }
+}
+
+void SdlBackend::Present() {
+    if (!window || presentWhole) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    const std::vector<PixelBox>& boxes = changed.Rectangles();
+    if (boxes.empty()) {
+        return;
+    }
+    SDL_RenderFlush(renderer);
+    rects.clear();
+    for (const PixelBox& box : boxes) {
+        rects.push_back({box.left, box.top, box.right - box.left, box.bottom - box.top});
+    }
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+}
+
 void SdlBackend::FillTrianglesInto(SDL_Surface& screen) {
     filler = std::make_unique<SpanFiller>(screen);
+}
+
+void SdlBackend::PresentChangesOf(SDL_Window& shown) {
+    window = &shown;
 }
 
 void SdlBackend::Execute(const DrawList& list, bool onScreen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/Backend.h"
+#include "render/ChangedPlan.h"
 #include "render/DrawList.h"
 #include "render/FrameRenderer.h"
 #include "render/SpanFiller.h"
@@ -26,12 +27,19 @@ public:
 
     void Draw(const FramePlan& plan);
     // The renderer knows its own output size.
-    void Draw(const FramePlan& plan, int, int) override { Draw(plan); }
-    void Present() override { SDL_RenderPresent(renderer); }
+    void Draw(const FramePlan& plan, int, int) override {
+        presentWhole = true;
+        Draw(plan);
+    }
+    void DrawChanged(const FramePlan& plan, const ChangedAreas& changes, int width, int height) override;
+    void Present() override;
     // For a software renderer drawing into `screen`: the screen's flat triangles are filled straight
     // into it rather than through SDL's triangle filler, the frame's main cost; text, textures and
-    // the pictures of render textures still go through SDL, in the same order.
+    // the pictures of render textures still go through SDL, in the same order. The surface keeps its
+    // picture, so DrawChanged redraws only the changed rectangles.
     void FillTrianglesInto(SDL_Surface& screen);
+    // The surface filled is `window`'s: Present sends only the rectangles DrawChanged redrew.
+    void PresentChangesOf(SDL_Window& window);
     // The current picture of the screen as 8-bit RGBA, top row first.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height);
 
@@ -62,6 +70,11 @@ private:
     std::unordered_map<const engine::RenderTexture*, CachedTexture> textures;
     std::vector<SDL_Vertex> scratch;
     std::unique_ptr<SpanFiller> filler;
+    ChangedPlan changed;
+    SDL_Window* window = nullptr;
+    std::vector<SDL_Rect> rects;
+    // What the next Present sends of the window's surface: all of it, or only `changed`'s rectangles.
+    bool presentWhole = true;
     bool drawingScreen = false;
 };
 

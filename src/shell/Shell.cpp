@@ -129,6 +129,7 @@ void Shell::Wake() {
 void Shell::Invalidate() {
     Wake();
     pacer.Invalidate();
+    unshown.AddEverything();
 }
 
 bool Shell::DueAtRefresh(Clock::time_point now) const {
@@ -146,11 +147,13 @@ Shell::FrameTimes Shell::RunFrame(bool drawAnyway) {
     const bool mustDraw = drawAnyway || !drawn;
     if (mustDraw || pacer.WantsPicture(timedChange, frameBegan)) {
         frames.Build(session.Scene().Scene(), width, height, plan);
+        unshown.Add(frames.ScreenChanges());
         times.drew = pacer.ShouldDraw(render::PictureShift(shown, plan), timedChange, frameBegan) || mustDraw;
     }
     times.built = Clock::now();
     if (times.drew) {
-        backend.Draw(plan, width, height);
+        backend.DrawChanged(plan, unshown, width, height);
+        unshown.Reset();
         backend.Present();
         pacer.Presented(Clock::now());
         std::swap(plan, shown);

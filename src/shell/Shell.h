@@ -88,6 +88,8 @@ private:
     render::FrameRenderer frames;
     render::FramePlan plan;
     render::FramePlan shown;
+    // Where the picture built last may differ from the one shown, over the builds not drawn.
+    render::ChangedAreas unshown;
     engine::FramePacer pacer;
     Clock::time_point frameBegan{};
     Clock::time_point nextFrame{};

@@ -1,6 +1,7 @@
 // The shell on the real scene: a platform's points (from the top, maybe several pixels each) land on
 // the game's pixels (from the bottom), its shortcuts act on the game, its frame loop draws what the
-// screenshots draw and spends frames on what input sets moving only, and damaged sounds stop the start.
+// screenshots draw (also when it redraws only what changed) and spends frames on what input sets
+// moving only, and damaged sounds stop the start.
 
 #include "shell/Shell.h"
 
@@ -13,6 +14,7 @@
 #include "render/StbFont.h"
 #include "scene/ContentError.h"
 #include "session/GameSession.h"
+#include "session/ScriptRunner.h"
 #include "shell/Sound.h"
 #include "support/TempFolder.h"
 #include "support/TestScene.h"
@@ -25,6 +27,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -202,6 +206,39 @@ TEST(Shell, EveryWordOfTheGuidesNextLineIsDrawnAsItAppears) {
     }
     EXPECT_GE(words, 5);
     EXPECT_EQ(unseen, 0) << "of " << words << " words";
+}
+
+// The window keeps its picture and the frame loop redraws only the rectangles that changed, over
+// frames the pacer did not draw too: a rectangle missed shows against a picture drawn whole.
+TEST(Shell, APictureRedrawnWhereItChangedMatchesOneDrawnWhole) {
+    ShellOnOpenedBox s;
+    zoo::ScriptRunner script(s.Session(), nullptr);
+    script.RunLine("seed 1");
+    script.RunLine("clock 2026-12-20T10:00:00Z");
+    // The guide, a box opened and its animal's flight home, the enclosure left: some frames change
+    // a few rectangles, some most of the screen, some all of it.
+    const std::vector<std::pair<std::string, int>> play = {
+        {"frames 1", 30}, {"tap next", 30},  {"tap next", 40},
+        {"tap box", 40},  {"tap claim", 90}, {"tap leave", 30},
+    };
+    int frame = 0;
+    int drawn = 0;
+    for (const auto& [line, frames] : play) {
+        script.RunLine(line);
+        for (int i = 0; i < frames; ++i, ++frame) {
+            script.RunLine("frames 1");
+            // A frame the pacer lets by leaves an older picture on the screen.
+            if (!s.frameLoop.RunFrame().drew || ++drawn % 2 != 0) {
+                continue;
+            }
+            int width = 0, height = 0;
+            const auto picture = s.screen.backend->ReadPixels(width, height);
+            render::OffscreenRenderer whole(Width, Height, s.screen.font);
+            ASSERT_TRUE(picture == whole.Draw(s.Session().Scene().Scene()))
+                << "at frame " << frame << " after " << line;
+        }
+    }
+    EXPECT_GT(drawn, frame / 2);
 }
 
 // Both programs read the sounds before they play: a damaged file stops the start as bad content.
