@@ -395,12 +395,14 @@ int main() {
         attributes.depth = EM_FALSE;
         attributes.stencil = EM_FALSE;
         attributes.antialias = EM_FALSE;
+        // The canvas keeps its picture, so that a frame redraws only what changed.
+        attributes.preserveDrawingBuffer = EM_TRUE;
         const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(Canvas, &attributes);
         if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
             ShowFailure("This browser cannot draw the game: WebGL is turned off or missing.");
             return 1;
         }
-        game->backend = std::make_unique<render::GlBackend>(game->font);
+        game->backend = std::make_unique<render::GlBackend>(game->font, true);
         // The page's refreshes are paced to the display already (presenting never waits).
         game->frameLoop = std::make_unique<shell::Shell>(game->session, *game->backend, game->font, true, 0);
         game->frameLoop->SetStepsGame(!game->scripted);
