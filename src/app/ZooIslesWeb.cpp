@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
@@ -335,6 +337,26 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_layout_report() {
     for (const std::string& offender : game->layout->Offenders()) {
         reply += "  " + offender + "\n";
     }
+    return reply.c_str();
+}
+
+// The picture the canvas holds, redrawn in parts frame after frame, against the last frame drawn
+// again whole: "DIFFERING_PIXELS PIXELS".
+EMSCRIPTEN_KEEPALIVE const char* zoo_redrawn_whole() {
+    static std::string reply;
+    int width = 0, height = 0;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::vector<std::uint8_t> kept(size), whole(size);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+    game->backend->Forget();
+    game->frameLoop->RedrawShown();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, whole.data());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < size; i += 4) {
+        differing += std::memcmp(kept.data() + i, whole.data() + i, 4) != 0;
+    }
+    reply = std::to_string(differing) + " " + std::to_string(size / 4);
     return reply.c_str();
 }
 

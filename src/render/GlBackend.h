@@ -33,6 +33,8 @@ public:
 
     // Draws into the default framebuffer, `width` x `height` pixels.
     void Draw(const FramePlan& plan, int width, int height) override;
+    // The next frame is drawn whole, as if the screen held nothing of the frames before.
+    void Forget() { sampledChanged = true; }
 
 private:
     struct GpuVertex {
