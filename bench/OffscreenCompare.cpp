@@ -3,6 +3,7 @@
 // milliseconds of one drawn picture of its scene, printed after the folder's name.
 #include "engine/system/FrameRunner.h"
 #include "render/OffscreenRenderer.h"
+#include "render/StbFont.h"
 #include "session/GameSession.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ double MedianPictureMs(const std::filesystem::path& content, const std::filesyst
     for (int frame = 0; frame < SettleFrames; ++frame) {
         session.Runner().RunFrame();
     }
-    render::OffscreenRenderer renderer(Width, Height);
+    render::StbFont font = render::StbFont::InContent(content);
+    render::OffscreenRenderer renderer(Width, Height, font);
     const engine::Scene& scene = session.Scene().Scene();
     std::vector<double> times;
     for (int picture = 0; picture < Pictures; ++picture) {
