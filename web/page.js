@@ -451,6 +451,11 @@ Module.canvas = document.getElementById("game");
                 }, seconds * 1000);
             });
         },
+        // The canvas's picture, drawn in parts frame after frame, against the last frame drawn whole.
+        redrawnWhole: function () {
+            const [differing, pixels] = Module.ccall("zoo_redrawn_whole", "string", [], []).split(" ").map(Number);
+            return { differing: differing, pixels: pixels };
+        },
         // The layout report (zoo-isles --measure-layout): sampled after every frame from the start on;
         // the report is its summary line, then what misses a rule and the offenders, a line each.
         layoutStart: function () { Module.ccall("zoo_layout_start", null, [], []); },

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <memory>
@@ -338,6 +340,26 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_layout_report() {
     return reply.c_str();
 }
 
+// The picture the canvas holds, redrawn in parts frame after frame, against the last frame drawn
+// again whole: "DIFFERING_PIXELS PIXELS".
+EMSCRIPTEN_KEEPALIVE const char* zoo_redrawn_whole() {
+    static std::string reply;
+    int width = 0, height = 0;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::vector<std::uint8_t> kept(size), whole(size);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+    game->backend->Forget();
+    game->frameLoop->RedrawShown();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, whole.data());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < size; i += 4) {
+        differing += std::memcmp(kept.data() + i, whole.data() + i, 4) != 0;
+    }
+    reply = std::to_string(differing) + " " + std::to_string(size / 4);
+    return reply.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void zoo_measure_start() {
     game->measuring = true;
     for (auto* times :
@@ -395,12 +417,14 @@ int main() {
         attributes.depth = EM_FALSE;
         attributes.stencil = EM_FALSE;
         attributes.antialias = EM_FALSE;
+        // The canvas keeps its picture, so that a frame redraws only what changed.
+        attributes.preserveDrawingBuffer = EM_TRUE;
         const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(Canvas, &attributes);
         if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
             ShowFailure("This browser cannot draw the game: WebGL is turned off or missing.");
             return 1;
         }
-        game->backend = std::make_unique<render::GlBackend>(game->font);
+        game->backend = std::make_unique<render::GlBackend>(game->font, true);
         // The page's refreshes are paced to the display already (presenting never waits).
         game->frameLoop = std::make_unique<shell::Shell>(game->session, *game->backend, game->font, true, 0);
         game->frameLoop->SetStepsGame(!game->scripted);

@@ -17,7 +17,7 @@ import { startServer } from "./server.mjs";
 import { lookBackScripts, playByTouch, playLinesByTouch } from "./touch-play.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const hooks = ["playing", "locate", "query", "measureFrames", "flushed", "layoutStart", "layoutReport"];
+const hooks = ["playing", "locate", "query", "measureFrames", "redrawnWhole", "flushed", "layoutStart", "layoutReport"];
 // The layout report on a phone upright and on its side: a size that misses one of its rules fails the
 // test.
 const layoutSizes = ["390x844@3", "844x390@3"].map(parseSize);
@@ -881,6 +881,12 @@ async function run(options, cleanup) {
       throw new Error(`measureFrames(5) gave ${JSON.stringify(result.value)}`);
     }
     return result.value;
+  });
+  await step("the picture redrawn around what changed, frame after frame, is the frame drawn whole", async () => {
+    const result = await call(page, "redrawnWhole");
+    if (!result.ok) throw new Error(result.why);
+    const { differing, pixels } = result.value;
+    if (!(pixels > 0) || differing !== 0) throw new Error(`${differing} of ${pixels} pixels differ`);
   });
   await step("a browser without IndexedDB still plays, and says the progress is not kept", async () => {
     // A context of its own: beside the first page it would be a second tab, waiting for that one.
