@@ -4,6 +4,10 @@
 #include "engine/Application.h"
 #include "engine/FolderLock.h"
 #include "engine/Log.h"
+#include "platform/AnalyticsEndpoint.h"
+#include "platform/AnalyticsService.h"
+#include "platform/AnalyticsUploader.h"
+#include "platform/CurlTransport.h"
 #include "render/OffscreenRenderer.h"
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
@@ -22,7 +26,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -38,6 +44,9 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
   --seed N            seed the random source
   --window WxH        window or picture size in pixels (default 1280x720)
   --screenshot FILE   write a PNG of the frame after the script (or after two seconds) and exit
+  --analytics-endpoint URL
+                      upload the analytics to this http(s) address, once the player consents
+                      (default: the preference "analyticsEndpoint"; none: nothing leaves the device)
   --measure-layout    with --script: sample the layout after every frame and print its report
                       (the smallest text and touch target, overlaps, what leaves the screen)
   --help              show this text
@@ -59,6 +68,7 @@ struct Options {
     int height = 720;
     std::optional<std::filesystem::path> screenshot;
     bool measureLayout = false;
+    std::optional<std::string> analyticsEndpoint;
     bool help = false;
     bool version = false;
 };
@@ -101,6 +111,13 @@ Options Parse(int argc, char** argv) {
             o.height = static_cast<int>(*height);
         } else if (flag == "--screenshot") {
             o.screenshot = value();
+        } else if (flag == "--analytics-endpoint") {
+            o.analyticsEndpoint = value();
+            if (const std::string problem = platform::AnalyticsEndpointProblem(*o.analyticsEndpoint);
+                !problem.empty()) {
+                throw std::invalid_argument("--analytics-endpoint \"" + *o.analyticsEndpoint + "\" " +
+                                            problem);
+            }
         } else if (flag == "--measure-layout") {
             o.measureLayout = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -119,6 +136,35 @@ Options Parse(int argc, char** argv) {
         o.headless = true;
     }
     return o;
+}
+
+// A preference that the game cannot start with, named with its file.
+class BadPreference : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The uploader of the analytics when an endpoint is set, nullptr when none is: then nothing leaves
+// the device. Throws BadPreference for an endpoint preference that is not an http(s) address.
+std::unique_ptr<platform::AnalyticsUploader> StartAnalyticsUploads(zoo::GameSession& session,
+                                                                   const Options& options) {
+    const engine::Preferences& preferences = session.App().GetPreferences();
+    std::string endpoint = options.analyticsEndpoint.value_or(
+        preferences.GetString(platform::AnalyticsService::EndpointPreference));
+    if (endpoint.empty() || !platform::AnalyticsService::Outbox()) {
+        engine::Log::Info("Analytics: no endpoint; the events stay on this device");
+        return nullptr;
+    }
+    if (const std::string problem = platform::AnalyticsEndpointProblem(endpoint); !problem.empty()) {
+        throw BadPreference(preferences.File().string() + ": \"" +
+                            std::string(platform::AnalyticsService::EndpointPreference) + "\" (\"" +
+                            endpoint + "\") " + problem);
+    }
+    engine::Log::Info("Analytics: uploading to " + endpoint +
+                      (platform::AnalyticsService::HasConsent() ? "" : " once the player consents"));
+    return std::make_unique<platform::AnalyticsUploader>(platform::AnalyticsService::Outbox(),
+                                                         std::move(endpoint),
+                                                         std::make_unique<platform::CurlTransport>());
 }
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -426,6 +472,7 @@ int main(int argc, char** argv) {
         session.logToStderr = engine::Application::BuildIsDevelopment();
         session.seed = options.seed;
         zoo::GameSession game(session);
+        const auto uploads = StartAnalyticsUploads(game, options);
         return options.headless ? RunHeadless(game, options) : RunWindow(game, options);
     } catch (const engine::FolderInUse& e) {
         std::cerr << "zoo-isles: the game is already running on this data folder: " << e.what() << "\n";
@@ -437,6 +484,9 @@ int main(int argc, char** argv) {
         return AlreadyRunning;
     } catch (const zoo::ContentError& e) {
         std::cerr << "zoo-isles: bad scene content: " << e.what() << "\n";
+        return 3;
+    } catch (const BadPreference& e) {
+        std::cerr << "zoo-isles: bad preference: " << e.what() << "\n";
         return 3;
     } catch (const std::exception& e) {
         std::cerr << "zoo-isles: " << e.what() << "\n";
