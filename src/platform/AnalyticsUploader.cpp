@@ -126,12 +126,19 @@ void AnalyticsUploader::Run() {
             }
         }
     }
-    // The last try ignores a pending retry: the next launch is the next chance.
+    // The last tries ignore a pending retry and come quickly: the next launch is the next chance.
     hold.unlock();
-    while (!cancel && outbox->IsUploading() && outbox->Waiting() > 0) {
-        const Outcome outcome = SendOne(policy.FinalGrace);
-        if (outcome == Outcome::Failed || outcome == Outcome::Nothing) {
+    const Clock::time_point giveUp = Clock::now() + policy.FinalGrace;
+    auto pause = std::chrono::milliseconds(50);
+    while (!cancel && outbox->IsUploading() && outbox->Waiting() > 0 && Clock::now() < giveUp) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now());
+        const Outcome outcome = SendOne(std::max(left, std::chrono::milliseconds(1)));
+        if (outcome == Outcome::Nothing) {
             break;
+        }
+        if (outcome == Outcome::Failed) {
+            std::this_thread::sleep_for(std::min<Clock::duration>(pause, giveUp - Clock::now()));
+            pause *= 2;
         }
     }
     hold.lock();

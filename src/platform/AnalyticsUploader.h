@@ -27,7 +27,7 @@ struct UploadPolicy {
     std::chrono::milliseconds FirstRetry{1000};
     std::chrono::milliseconds LongestRetry{300000};
     std::chrono::milliseconds RequestTimeout{30000};
-    // At exit, how long the waiting lines get for a last try before the game ends anyway.
+    // At exit, how long the waiting lines get for their last tries before the game ends anyway.
     std::chrono::milliseconds FinalGrace{2000};
 };
 
@@ -40,7 +40,7 @@ class AnalyticsUploader {
 public:
     AnalyticsUploader(std::shared_ptr<AnalyticsOutbox> outbox, std::string endpoint,
                       std::unique_ptr<AnalyticsTransport> transport, UploadPolicy policy = {});
-    // Gives the waiting lines one last try within FinalGrace, then stops; what is left waits for
+    // Gives the waiting lines their last tries within FinalGrace, then stops; what is left waits for
     // the next launch.
     ~AnalyticsUploader();
     AnalyticsUploader(const AnalyticsUploader&) = delete;
