@@ -204,6 +204,25 @@ TEST_F(AnalyticsUpload, WithoutConsentOrWithoutAnEndpointNothingLeaves) {
     EXPECT_EQ(receiver.Requests(), 0);
 }
 
+// The switch beside the sound note is the player's consent: turned on, what waited leaves, and the
+// answer holds for the next launch.
+TEST_F(AnalyticsUpload, TheSwitchInTheTopBarTurnsSharingOn) {
+    zoo::test::AnalyticsReceiver receiver;
+    const std::vector<std::string> endpoint{"--analytics-endpoint", receiver.Address()};
+    fs::create_directories(folder);
+    ASSERT_EQ(Play(folder, "onboarding.script", endpoint), 0);
+    ASSERT_EQ(receiver.Requests(), 0);
+    const auto recorded = ParseLines(engine::ReadWholeFile(folder / "analytics.jsonl"));
+
+    ASSERT_EQ(Play(folder, "analytics-consent.script", endpoint), 0)
+        << engine::ReadWholeFile(folder / "stderr.txt");
+    const auto bySeq = Deduplicated(receiver.Lines());
+    ExpectWhole(bySeq);
+    EXPECT_GE(bySeq.size(), recorded.size());
+    const engine::Json prefs = engine::Json::Parse(engine::ReadWholeFile(folder / "prefs.json"));
+    EXPECT_EQ(prefs.Get("analyticsConsent").AsString(), "true");
+}
+
 TEST_F(AnalyticsUpload, AMalformedEndpointIsRefusedAtStart) {
     fs::create_directories(folder);
     EXPECT_EQ(Play(folder, "start.script", {"--analytics-endpoint", "ftp://collector.example/events"}), 2);
