@@ -6,6 +6,10 @@
 #include "engine/system/Application.h"
 #include "engine/system/FolderLock.h"
 #include "engine/system/PicturesFolder.h"
+#include "platform/AnalyticsEndpoint.h"
+#include "platform/AnalyticsService.h"
+#include "platform/AnalyticsUploader.h"
+#include "platform/CurlTransport.h"
 #include "render/OffscreenRenderer.h"
 #include "render/PngWriter.h"
 #include "render/SdlBackend.h"
@@ -24,7 +28,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,6 +49,9 @@ constexpr const char* Usage = R"(Usage: zoo-isles [options]
   --seed N            seed the random source
   --window WxH        window or picture size in pixels (default 1280x720)
   --screenshot FILE   write a PNG of the frame after the script (or after two seconds) and exit
+  --analytics-endpoint URL
+                      upload the analytics to this http(s) address, once the player consents
+                      (default: the preference "analyticsEndpoint"; none: nothing leaves the device)
   --measure-layout    with --script: sample the layout after every frame and print its report
                       (the smallest text and touch target, overlaps, what leaves the screen)
   --help              show this text
@@ -66,6 +75,7 @@ struct Options {
     int height = 720;
     std::optional<std::filesystem::path> screenshot;
     bool measureLayout = false;
+    std::optional<std::string> analyticsEndpoint;
     bool help = false;
     bool version = false;
 };
@@ -120,6 +130,13 @@ Options Parse(int argc, char** argv) {
             o.height = static_cast<int>(*height);
         } else if (flag == "--screenshot") {
             o.screenshot = value();
+        } else if (flag == "--analytics-endpoint") {
+            o.analyticsEndpoint = value();
+            if (const std::string problem = platform::AnalyticsEndpointProblem(*o.analyticsEndpoint);
+                !problem.empty()) {
+                throw std::invalid_argument("--analytics-endpoint \"" + *o.analyticsEndpoint + "\" " +
+                                            problem);
+            }
         } else if (flag == "--measure-layout") {
             o.measureLayout = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -141,6 +158,35 @@ Options Parse(int argc, char** argv) {
         o.headless = true;
     }
     return o;
+}
+
+// A preference that the game cannot start with, named with its file.
+class BadPreference : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The uploader of the analytics when an endpoint is set, nullptr when none is: then nothing leaves
+// the device. Throws BadPreference for an endpoint preference that is not an http(s) address.
+std::unique_ptr<platform::AnalyticsUploader> StartAnalyticsUploads(zoo::GameSession& session,
+                                                                   const Options& options) {
+    const engine::Preferences& preferences = session.App().GetPreferences();
+    std::string endpoint = options.analyticsEndpoint.value_or(
+        preferences.GetString(platform::AnalyticsService::EndpointPreference));
+    if (endpoint.empty() || !platform::AnalyticsService::Outbox()) {
+        engine::Log::Info("Analytics: no endpoint; the events stay on this device");
+        return nullptr;
+    }
+    if (const std::string problem = platform::AnalyticsEndpointProblem(endpoint); !problem.empty()) {
+        throw BadPreference(preferences.File().string() + ": \"" +
+                            std::string(platform::AnalyticsService::EndpointPreference) + "\" (\"" +
+                            endpoint + "\") " + problem);
+    }
+    engine::Log::Info("Analytics: uploading to " + endpoint +
+                      (platform::AnalyticsService::HasConsent() ? "" : " once the player consents"));
+    return std::make_unique<platform::AnalyticsUploader>(platform::AnalyticsService::Outbox(),
+                                                         std::move(endpoint),
+                                                         std::make_unique<platform::CurlTransport>());
 }
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -463,6 +509,7 @@ int main(int argc, char** argv) {
         session.seed = options.seed;
         render::StbFont font = LoadFont(session.contentFolder);
         zoo::GameSession game(session);
+        const auto uploads = StartAnalyticsUploads(game, options);
         return options.headless ? RunHeadless(game, options, font) : RunWindow(game, options, font);
     } catch (const engine::FolderInUse& e) {
         std::cerr << "zoo-isles: the game is already running on this data folder: " << e.what() << "\n";
@@ -474,6 +521,9 @@ int main(int argc, char** argv) {
         return AlreadyRunning;
     } catch (const zoo::ContentError& e) {
         std::cerr << "zoo-isles: bad scene content: " << e.what() << "\n";
+        return 3;
+    } catch (const BadPreference& e) {
+        std::cerr << "zoo-isles: bad preference: " << e.what() << "\n";
         return 3;
     } catch (const std::exception& e) {
         std::cerr << "zoo-isles: " << e.what() << "\n";

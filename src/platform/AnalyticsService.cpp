@@ -2,8 +2,9 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/system/Application.h"
+#include "platform/AnalyticsOutbox.h"
 #include "platform/AnalyticsSink.h"
-#include "platform/JsonLinesAnalyticsSink.h"
 
 #include <algorithm>
 #include <memory>
@@ -17,14 +18,25 @@ namespace {
 struct ServiceState {
     bool initialized = false;
     bool reportedEarlyEvent = false;
-    std::unique_ptr<JsonLinesAnalyticsSink> fileSink;
+    std::shared_ptr<AnalyticsOutbox> outbox;
     std::filesystem::path folder;
     std::vector<AnalyticsSink*> sinks;
+    AnalyticsService::UploadHooks uploads;
+    bool consent = false;
 };
 
 ServiceState& State() {
     static ServiceState state;
     return state;
+}
+
+void ApplyUploading(ServiceState& state) {
+    if (state.outbox) {
+        state.outbox->SetUploading(state.consent && state.uploads.Wake);
+    }
+    if (state.uploads.Wake) {
+        state.uploads.Wake();
+    }
 }
 
 } // namespace
@@ -72,12 +84,47 @@ void AnalyticsService::AddErrorEvent(AnalyticsSeverity severity, std::string_vie
 
 void AnalyticsService::SetDataFolder(const std::filesystem::path& folder) {
     ServiceState& state = State();
-    if (folder.empty()) {
-        state.fileSink.reset();
-    } else {
-        state.fileSink = std::make_unique<JsonLinesAnalyticsSink>(folder / "analytics.jsonl");
-    }
     state.folder = folder;
+    if (folder.empty()) {
+        state.outbox.reset();
+        return;
+    }
+    AnalyticsOutbox::Identity identity;
+    const bool hasApplication = engine::Application::HasCurrent();
+    identity.AppVersion =
+        hasApplication ? engine::Application::Current().Version() : engine::Application::BuildVersion();
+    const bool development = hasApplication ? engine::Application::Current().IsDevelopmentBuild()
+                                            : engine::Application::BuildIsDevelopment();
+    identity.Build = development ? "development" : "release";
+    identity.Platform = BuildPlatformName();
+    state.outbox = std::make_shared<AnalyticsOutbox>(folder, std::move(identity));
+    ApplyUploading(state);
+}
+
+std::shared_ptr<AnalyticsOutbox> AnalyticsService::Outbox() {
+    return State().outbox;
+}
+
+void AnalyticsService::SetUploadHooks(UploadHooks hooks) {
+    ServiceState& state = State();
+    state.uploads = std::move(hooks);
+    ApplyUploading(state);
+}
+
+void AnalyticsService::SetConsent(bool consent) {
+    ServiceState& state = State();
+    state.consent = consent;
+    ApplyUploading(state);
+}
+
+bool AnalyticsService::HasConsent() {
+    return State().consent;
+}
+
+void AnalyticsService::FlushUploads() {
+    if (const auto& flush = State().uploads.Flush) {
+        flush();
+    }
 }
 
 std::filesystem::path AnalyticsService::DataFolder() {
@@ -112,8 +159,8 @@ void AnalyticsService::Send(AnalyticsEvent event) {
         return;
     }
     event.Utc = engine::Clock::Now();
-    if (state.fileSink) {
-        state.fileSink->Record(event);
+    if (state.outbox) {
+        state.outbox->Append(event);
     }
     // Walks a copy so a sink may remove sinks while recording; a removed one is not called again.
     const std::vector<AnalyticsSink*> sinks = state.sinks;

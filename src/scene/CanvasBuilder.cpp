@@ -22,6 +22,7 @@
 #include "scene/SceneAssembly.h"
 #include "scene/ScenePieces.h"
 #include "services/RewardCountdownView.h"
+#include "views/AnalyticsConsentView.h"
 #include "views/AnimalHUD.h"
 #include "views/AnimalTapView.h"
 #include "views/BoxBannerView.h"
@@ -181,6 +182,12 @@ void BuildTopBar(SceneAssembly& assembly, GameObject& mainCanvas) {
                                                                   muted ? "true" : "false");
     };
     assembly.buttons["mute"] = mute.button;
+    GameObject& analyticsButton = UiLayout::Require(topBarRoot, "AnalyticsButton");
+    auto& consent = analyticsButton.AddComponent<AnalyticsConsentView>();
+    consent.button = &ButtonIn(topBarRoot, "AnalyticsButton");
+    consent.icon = &UiLayout::RequireComponent<engine::TextLabel>(analyticsButton, "Icon");
+    consent.background = analyticsButton.GetComponent<engine::Image>();
+    assembly.buttons["analytics"] = consent.button;
 }
 
 // Each gain flies into its counter: the animals housed, the food held and the box stock.

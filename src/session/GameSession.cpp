@@ -90,6 +90,8 @@ GameSession::GameSession(SessionOptions opts) : options(std::move(opts)) {
         engine::Log::Warning(folderLock->Problem() + "; playing on without the lock");
     }
     platform::AnalyticsService::SetDataFolder(application->DataFolder());
+    platform::AnalyticsService::SetConsent(
+        application->GetPreferences().GetString(platform::AnalyticsService::ConsentPreference) == "true");
     if (options.seed) {
         engine::Random::Shared().Seed(*options.seed);
     }
@@ -200,6 +202,10 @@ ScreenTarget GameSession::Locate(const std::string& target) {
 
 void GameSession::Pause(bool paused) {
     Scene().Scene().SendApplicationPause(paused);
+    if (paused) {
+        // A paused game may never come back (a phone frees it): what waits leaves now.
+        platform::AnalyticsService::FlushUploads();
+    }
 }
 
 void GameSession::Focus(bool focused) {

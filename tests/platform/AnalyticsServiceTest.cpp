@@ -4,7 +4,7 @@
 #include "engine/base/Json.h"
 #include "engine/base/LogCapture.h"
 #include "engine/base/SettableClock.h"
-#include "platform/JsonLinesAnalyticsSink.h"
+#include "platform/AnalyticsEnvelope.h"
 #include "platform/MemoryAnalyticsSink.h"
 #include "support/TempFolder.h"
 
@@ -19,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,7 +30,6 @@ using platform::AnalyticsEvent;
 using platform::AnalyticsEventKind;
 using platform::AnalyticsService;
 using platform::AnalyticsSeverity;
-using platform::JsonLinesAnalyticsSink;
 using platform::MemoryAnalyticsSink;
 
 class AnalyticsServiceTest : public ::testing::Test {
@@ -45,7 +45,27 @@ protected:
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     }
 
-    std::string FileText() const { return engine::ReadWholeFile(folder / "analytics.jsonl"); }
+    std::vector<engine::Json> FileLines() const {
+        std::vector<engine::Json> lines;
+        const std::string text = engine::ReadWholeFile(folder / "analytics.jsonl");
+        std::size_t start = 0;
+        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+            lines.push_back(engine::Json::Parse(std::string_view(text).substr(start, end - start)));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    // The members after the envelope's, as the game recorded them.
+    static engine::Json Payload(const engine::Json& line) {
+        engine::Json payload = engine::Json::MakeObject();
+        for (const auto& [key, value] : line.AsObject()) {
+            if (key == "kind" || key == "id" || key == "value" || key == "severity" || key == "message") {
+                payload.Set(key, value);
+            }
+        }
+        return payload;
+    }
 
     engine::SettableClock clock{DateTime(2026, 12, 20, 10, 0, 0, 0, DateTimeKind::Utc)};
     zoo::test::TempFolder temp{"zoo-analytics"};
@@ -60,18 +80,28 @@ TEST_F(AnalyticsServiceTest, AppendsOneJsonObjectALineToTheDataFolder) {
     AnalyticsService::AddErrorEvent(AnalyticsSeverity::Warning, "FailedPlayingVideo");
     AnalyticsService::AddDesignEvent("FeedAnimal", -0.25F);
 
-    EXPECT_EQ(FileText(),
-              "{\"utc\":\"2026-12-20T10:00:00.000Z\",\"kind\":\"design\",\"id\":\"AddedBoxes\",\"value\":5}\n"
-              "{\"utc\":\"2026-12-20T10:00:01.500Z\",\"kind\":\"design\",\"id\":\"OpenedBox\"}\n"
-              "{\"utc\":\"2026-12-20T10:00:01.500Z\",\"kind\":\"error\",\"severity\":\"warning\","
-              "\"message\":\"FailedPlayingVideo\"}\n"
-              "{\"utc\":\"2026-12-20T10:00:01.500Z\",\"kind\":\"design\",\"id\":\"FeedAnimal\","
-              "\"value\":-0.25}\n");
+    const std::vector<engine::Json> lines = FileLines();
+    ASSERT_EQ(lines.size(), 4U);
+    const char* const payloads[] = {
+        R"({"kind":"design","id":"AddedBoxes","value":5})",
+        R"({"kind":"design","id":"OpenedBox"})",
+        R"({"kind":"error","severity":"warning","message":"FailedPlayingVideo"})",
+        R"({"kind":"design","id":"FeedAnimal","value":-0.25})",
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(Payload(lines[i]).Dump(), payloads[i]);
+        EXPECT_EQ(lines[i].Get("seq").AsInt(), static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(lines[i].Get("install_id").AsString(), lines[0].Get("install_id").AsString());
+        EXPECT_EQ(lines[i].Get("schema").AsInt(), 1);
+        EXPECT_EQ(lines[i].Get("platform").AsString(), "desktop");
+    }
+    EXPECT_EQ(lines[0].Get("client_utc").AsString(), "2026-12-20T10:00:00.000Z");
+    EXPECT_EQ(lines[1].Get("client_utc").AsString(), "2026-12-20T10:00:01.500Z");
+    EXPECT_NE(lines[0].Get("event_id").AsString(), lines[1].Get("event_id").AsString());
     // Appending, not rewriting: a second sink on the same folder keeps the earlier lines.
     AnalyticsService::SetDataFolder(folder);
     AnalyticsService::AddDesignEvent("OpenedBox");
-    const std::string text = FileText();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+    EXPECT_EQ(FileLines().size(), 5U);
 }
 
 TEST_F(AnalyticsServiceTest, WithoutADataFolderEventsReachOnlyTheInstalledSinks) {
@@ -173,8 +203,21 @@ AnalyticsEvent Error(AnalyticsSeverity severity, std::string message) {
 class JsonLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(JsonLineTest, IsValidJsonInTheDocumentedForm) {
-    const std::string line = JsonLinesAnalyticsSink::ToJsonLine(GetParam().event);
-    EXPECT_EQ(line, std::string("{\"utc\":\"2026-12-20T10:00:00.000Z\",") + GetParam().json + "}");
+    platform::AnalyticsEnvelope envelope;
+    envelope.EventId = "0b4f6e2a-8c1d-4e5f-9a7b-3c2d1e0f9a8b";
+    envelope.InstallId = "5d6e7f80-91a2-4b3c-8d4e-5f60718293a4";
+    envelope.SessionId = "c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e5f";
+    envelope.Seq = 42;
+    envelope.AppVersion = "1.0.0";
+    envelope.Platform = "desktop";
+    envelope.Build = "release";
+    const std::string line = platform::ToJsonLine(envelope, GetParam().event);
+    EXPECT_EQ(line, std::string(R"({"schema":1,"event_id":"0b4f6e2a-8c1d-4e5f-9a7b-3c2d1e0f9a8b",)"
+                                R"("install_id":"5d6e7f80-91a2-4b3c-8d4e-5f60718293a4",)"
+                                R"("session_id":"c1d2e3f4-a5b6-4c7d-8e9f-0a1b2c3d4e5f","seq":42,)"
+                                R"("client_utc":"2026-12-20T10:00:00.000Z","app_version":"1.0.0",)"
+                                R"("platform":"desktop","build":"release",)") +
+                        GetParam().json + "}");
     EXPECT_NO_THROW(engine::Json::Parse(line)) << line;
 }
 

@@ -454,7 +454,7 @@ std::vector<AnalyticsLine> TestScene::Analytics() const {
         }
         const engine::Json event = engine::Json::Parse(text);
         AnalyticsLine line;
-        line.utc = TextOr(event, "utc");
+        line.utc = TextOr(event, "client_utc");
         line.kind = TextOr(event, "kind");
         line.id = TextOr(event, "id");
         if (const engine::Json* value = event.Find("value")) {
