@@ -1,6 +1,7 @@
 #include "engine/base/AtomicFile.h"
 #include "engine/base/Json.h"
 #include "support/AnalyticsReceiver.h"
+#include "support/ChildProgram.h"
 #include "support/JsonSchema.h"
 #include "support/TempFolder.h"
 #include "support/TestScene.h"
@@ -19,8 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -47,37 +46,16 @@ std::vector<engine::Json> ParseLines(const std::string& text) {
     return lines;
 }
 
-// The real program, headless, on a data folder; its error output lands in `errors`.
+// The real program, headless, on a data folder; its error output lands in stderr.txt there.
 pid_t Start(const fs::path& folder, const std::string& script, const std::vector<std::string>& more = {}) {
-    std::vector<std::string> arguments{Program.string(), "--data-dir", folder.string(), "--script",
+    std::vector<std::string> arguments{"--data-dir", folder.string(), "--script",
                                        (Scripts / script).string()};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments) {
-        pointers.push_back(argument.data());
-    }
-    pointers.push_back(nullptr);
-    const fs::path errors = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = -1;
-    const int result = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        throw std::runtime_error("cannot start " + Program.string() + ": " + std::strerror(result));
-    }
-    return pid;
+    return zoo::test::StartProgram(Program, arguments, folder / "stderr.txt");
 }
 
 int Wait(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return zoo::test::WaitForProgram(pid);
 }
 
 int Play(const fs::path& folder, const std::string& script, const std::vector<std::string>& more = {}) {

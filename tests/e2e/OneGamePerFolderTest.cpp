@@ -1,3 +1,5 @@
+#include "support/ChildProgram.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,8 +18,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,35 +26,12 @@ using testing::HasSubstr;
 const fs::path Program = ZOO_PROGRAM;
 const fs::path Onboarding = fs::path(ZOO_SOURCE_DIR) / "tests" / "e2e" / "onboarding.script";
 
-// Starts the real program with its error output in `errors`.
 pid_t Start(const std::vector<std::string>& arguments, const fs::path& errors) {
-    std::vector<std::string> copies{Program.string()};
-    copies.insert(copies.end(), arguments.begin(), arguments.end());
-    std::vector<char*> vector;
-    for (std::string& argument : copies) {
-        vector.push_back(argument.data());
-    }
-    vector.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = -1;
-    const int result = posix_spawn(&pid, vector[0], &actions, nullptr, vector.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        throw std::runtime_error("cannot start " + Program.string() + ": " + std::strerror(result));
-    }
-    return pid;
+    return zoo::test::StartProgram(Program, arguments, errors);
 }
 
 int Wait(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return zoo::test::WaitForProgram(pid);
 }
 
 std::string Read(const fs::path& file) {
