@@ -746,6 +746,25 @@ async function uploadsAnalytics(browser, options) {
         await context.close();
       }
     });
+    await step("a malformed endpoint is told in the banner and turns the uploads off", async () => {
+      const bad = pageUploadingTo(options.page, receiver.url.replace("http:", "ftp:"));
+      const badServer = await startServer(bad);
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        page.on("pageerror", (error) => faults.push(`a page error with a malformed endpoint: ${error.message}`));
+        await page.goto(`${badServer.url}?scripted`, { waitUntil: "load" });
+        await startScripted(page);
+        const banner = await bannerText(page);
+        if (!/endpoint/.test(banner)) throw new Error(`the banner says "${banner}"`);
+        const endpoint = await page.evaluate(() => Module.ccall("zoo_analytics_endpoint", "string", [], []));
+        if (endpoint !== "") throw new Error(`the page uploads to "${endpoint}"`);
+      } finally {
+        await context.close();
+        await badServer.stop();
+        fs.rmSync(bad, { recursive: true, force: true });
+      }
+    });
   } finally {
     await server.stop();
     await receiver.stop();
