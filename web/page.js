@@ -437,11 +437,9 @@ Module.canvas = document.getElementById("game");
     const upload = { inFlight: false, flush: false, failures: 0, retryAt: 0, lastSent: performance.now(),
                      timer: null, failing: false };
 
+    // Into the game's log (player.log, and the console as every line of it).
     function uploadNote(warning, text) {
-        console[warning ? "warn" : "log"]("Zoo Isles: " + text);
-        if (Module.calledRun) {
-            Module.ccall("zoo_analytics_note", null, ["number", "string"], [warning ? 1 : 0, text]);
-        }
+        Module.ccall("zoo_analytics_note", null, ["number", "string"], [warning ? 1 : 0, text]);
     }
     function uploadEndpoint() {
         return Module.calledRun ? Module.ccall("zoo_analytics_endpoint", "string", [], []) : "";
