@@ -435,7 +435,7 @@ Module.canvas = document.getElementById("game");
     // Browsers refuse keepalive bodies past 64 KB (all of them in flight together).
     const KeepaliveLimit = 60000;
     const upload = { inFlight: false, flush: false, failures: 0, retryAt: 0, lastSent: performance.now(),
-                     timer: null, failing: false };
+                     timer: null, failing: false, beaconedSeq: 0 };
 
     // Into the game's log (player.log, and the console as every line of it).
     function uploadNote(warning, text) {
@@ -572,7 +572,13 @@ Module.canvas = document.getElementById("game");
             return;
         }
         const batch = nextUploadBatch();
-        if (batch.count && !navigator.sendBeacon(address, new Blob([batch.lines], { type: "text/plain;charset=UTF-8" }))) {
+        // Hiding and leaving come together when the tab closes: one beacon for the same lines.
+        if (!batch.count || batch.lastSeq === upload.beaconedSeq) {
+            return;
+        }
+        if (navigator.sendBeacon(address, new Blob([batch.lines], { type: "text/plain;charset=UTF-8" }))) {
+            upload.beaconedSeq = batch.lastSeq;
+        } else {
             console.warn("Zoo Isles: the browser refused the analytics beacon; the events are sent next time");
         }
     }
