@@ -423,6 +423,172 @@ Module.canvas = document.getElementById("game");
         }
     }, true);
 
+    // The analytics upload: the game keeps its events in analytics.jsonl (its outbox) and says where
+    // they go once the player consents; the page posts them as the desktop does. One request at a time,
+    // batches of at most 50, acknowledged only on a 2xx; on hide a beacon sends what waits, which the
+    // server removes by event_id if the next visible upload sends it again.
+    const UploadBatchEvents = 50;
+    // A test may make the 30 s shorter (?analyticsIntervalMs=N); players always get 30 s.
+    const UploadIntervalMs = Number(new URLSearchParams(location.search).get("analyticsIntervalMs")) || 30000;
+    const UploadRetryFirstMs = 1000;
+    const UploadRetryLastMs = 300000;
+    // Browsers refuse keepalive bodies past 64 KB (all of them in flight together).
+    const KeepaliveLimit = 60000;
+    const upload = { inFlight: false, flush: false, failures: 0, retryAt: 0, lastSent: performance.now(),
+                     timer: null, failing: false, beaconedSeq: 0 };
+
+    // Into the game's log (player.log, and the console as every line of it).
+    function uploadNote(warning, text) {
+        Module.ccall("zoo_analytics_note", null, ["number", "string"], [warning ? 1 : 0, text]);
+    }
+    function uploadEndpoint() {
+        return Module.calledRun ? Module.ccall("zoo_analytics_endpoint", "string", [], []) : "";
+    }
+    function nextUploadBatch() {
+        const reply = Module.ccall("zoo_analytics_batch", "string", [], []);
+        const end = reply.indexOf("\n");
+        const [lastSeq, count] = reply.slice(0, end).split(" ").map(Number);
+        return { lastSeq: lastSeq, count: count, lines: reply.slice(end + 1) };
+    }
+    async function gzipped(text) {
+        if (typeof CompressionStream !== "function") {
+            return null;
+        }
+        const stream = new Blob([text]).stream().pipeThrough(new CompressionStream("gzip"));
+        return new Uint8Array(await new Response(stream).arrayBuffer());
+    }
+    // Between half and all of 1 s doubled per failure up to 5 min, so many players do not come back in step.
+    function uploadRetryMs(failures) {
+        const delay = Math.min(UploadRetryLastMs, UploadRetryFirstMs * Math.pow(2, Math.min(failures - 1, 20)));
+        return delay / 2 + Math.random() * (delay / 2);
+    }
+
+    // "sent", "dropped" (a 4xx the server will never take) or "failed" (tried again later).
+    async function postBatch(address, batch) {
+        const headers = { "Content-Type": "application/x-ndjson" };
+        let body = new TextEncoder().encode(batch.lines);
+        const packed = await gzipped(batch.lines);
+        if (packed) {
+            body = packed;
+            headers["Content-Encoding"] = "gzip";
+        }
+        let status = 0;
+        let why = "";
+        try {
+            const answer = await fetch(address, { method: "POST", keepalive: body.length <= KeepaliveLimit,
+                                                  headers: headers, body: body, credentials: "omit",
+                                                  cache: "no-store" });
+            status = answer.status;
+        } catch (error) {
+            why = String(error && error.message || error);
+        }
+        const range = "seq " + (batch.lastSeq + 1 - batch.count) + " to " + batch.lastSeq;
+        if (status === 0 || status === 408 || status === 429 || status >= 500 || status < 200 || (status >= 300 && status < 400)) {
+            if (!upload.failing) {
+                upload.failing = true;
+                uploadNote(true, "Analytics: uploading to " + address + " failed (" +
+                    (status === 0 ? why : "HTTP " + status + " from the server") +
+                    "); the events wait in the outbox and are sent again later");
+            }
+            return "failed";
+        }
+        Module.ccall("zoo_analytics_acknowledge", null, ["number"], [batch.lastSeq]);
+        if (upload.failing) {
+            upload.failing = false;
+            uploadNote(false, "Analytics: uploading to " + address + " works again");
+        }
+        if (status >= 400) {
+            uploadNote(true, "Analytics: the server refused " + batch.count + " events (" + range + ") with HTTP " +
+                status + "; they are dropped, not sent again");
+            return "dropped";
+        }
+        return "sent";
+    }
+
+    async function uploadOne(address) {
+        upload.inFlight = true;
+        let outcome = "failed";
+        try {
+            const batch = nextUploadBatch();
+            outcome = batch.count ? await postBatch(address, batch) : "nothing";
+        } catch (error) {
+            uploadNote(true, "Analytics: " + String(error && error.message || error));
+        }
+        upload.inFlight = false;
+        upload.lastSent = performance.now();
+        if (outcome === "failed") {
+            upload.failures += 1;
+            upload.retryAt = upload.lastSent + uploadRetryMs(upload.failures);
+            upload.flush = false;
+        } else {
+            upload.failures = 0;
+            upload.retryAt = 0;
+            if (outcome === "nothing" || !Module.ccall("zoo_analytics_waiting", "number", [], [])) {
+                upload.flush = false;
+            }
+        }
+        considerUpload();
+    }
+
+    // Sends the next batch when one is due (50 waiting, 30 s since the last, or a flush) and no retry
+    // is pending; else sleeps until one could be. Uploads off (no endpoint, no consent): nothing runs
+    // until the game wakes it.
+    function considerUpload() {
+        clearTimeout(upload.timer);
+        upload.timer = null;
+        if (upload.inFlight) {
+            return;
+        }
+        const address = uploadEndpoint();
+        if (!address) {
+            upload.flush = false;
+            return;
+        }
+        const waiting = Module.ccall("zoo_analytics_waiting", "number", [], []);
+        const now = performance.now();
+        const wanted = waiting > 0 && (upload.flush || waiting >= UploadBatchEvents || now - upload.lastSent >= UploadIntervalMs);
+        if (wanted && now >= upload.retryAt) {
+            uploadOne(address);
+            return;
+        }
+        const next = waiting > 0 ? Math.max(upload.retryAt, upload.lastSent + UploadIntervalMs) : now + UploadIntervalMs;
+        upload.timer = setTimeout(considerUpload, Math.max(1, next - now));
+    }
+    // Called from inside the game's frame: the work runs after it.
+    Module.zooUploadWake = function () { setTimeout(considerUpload, 0); };
+    Module.zooUploadFlush = function () {
+        upload.flush = true;
+        setTimeout(considerUpload, 0);
+    };
+    Module.zooAnalyticsProblem = function (message) {
+        tell("The analytics endpoint set for this page cannot be used: nothing is sent.");
+        console.warn("Zoo Isles: " + message);
+    };
+    // A beacon outlives the page but says nothing of its answer: what it carried stays in the outbox.
+    // It is plain text (no gzip, no preflight): a beacon cannot set Content-Encoding.
+    function sendUploadBeacon() {
+        const address = uploadEndpoint();
+        if (!address || !navigator.sendBeacon) {
+            return;
+        }
+        const batch = nextUploadBatch();
+        // Hiding and leaving come together when the tab closes: one beacon for the same lines.
+        if (!batch.count || batch.lastSeq === upload.beaconedSeq) {
+            return;
+        }
+        if (navigator.sendBeacon(address, new Blob([batch.lines], { type: "text/plain;charset=UTF-8" }))) {
+            upload.beaconedSeq = batch.lastSeq;
+        } else {
+            console.warn("Zoo Isles: the browser refused the analytics beacon; the events are sent next time");
+        }
+    }
+    document.addEventListener("visibilitychange", function () {
+        if (document.hidden) {
+            sendUploadBeacon();
+        }
+    });
+    window.addEventListener("pagehide", sendUploadBeacon);
+
     function ask(name, argument) {
         const reply = Module.ccall(name, "string", ["string"], [argument]);
         if (reply.startsWith("!")) {

@@ -4,7 +4,11 @@
 
 #include "audio/WebAudio.h"
 #include "engine/base/AtomicFile.h"
+#include "engine/base/Log.h"
 #include "engine/system/Application.h"
+#include "platform/AnalyticsEndpoint.h"
+#include "platform/AnalyticsOutbox.h"
+#include "platform/AnalyticsService.h"
 #include "render/GlBackend.h"
 #include "render/StbFont.h"
 #include "scene/ContentError.h"
@@ -50,6 +54,13 @@ EM_JS(void, TellDataFolder, (const char* folder), { Module.zooDataFolder = UTF8T
 EM_JS(int, OpenedForScriptedPlay, (),
       { return new URLSearchParams(location.search).has("scripted") ? 1 : 0; });
 
+// The page uploads the analytics (see the zoo_analytics_ entry points): told when a batch is due, or
+// that what waits goes now.
+EM_JS(void, WakeUploads, (), { Module.zooUploadWake(); });
+EM_JS(void, FlushUploadsNow, (), { Module.zooUploadFlush(); });
+EM_JS(void, TellAnalyticsProblem, (const char* message),
+      { Module.zooAnalyticsProblem(UTF8ToString(message)); });
+
 // Filled by the page from IndexedDB.
 constexpr const char* DataFolder = "/data/zoo-isles";
 
@@ -64,6 +75,50 @@ render::StbFont LoadFont(const std::filesystem::path& contentFolder) {
     } catch (const std::runtime_error& e) {
         throw zoo::ContentError(e.what());
     }
+}
+
+// The deployer's endpoint, set in index.html's meta (empty: none).
+std::string PageAnalyticsEndpoint() {
+    return emscripten_run_script_string(
+        "(document.querySelector('meta[name=\"zoo-analytics-endpoint\"]') || {content: ''}).content.trim()");
+}
+
+// Events batch up to this many, as on the desktop; the page's keepalive bodies stay well under 64 KB.
+constexpr int UploadBatchEvents = 50;
+
+// The endpoint the page uploads to, empty when none is set or the one set is refused: then nothing
+// leaves the device.
+std::string StartAnalyticsUploads(const engine::Preferences& preferences) {
+    const auto outbox = platform::AnalyticsService::Outbox();
+    std::string endpoint = preferences.GetString(platform::AnalyticsService::EndpointPreference);
+    const bool fromPreference = !endpoint.empty();
+    if (!fromPreference) {
+        endpoint = PageAnalyticsEndpoint();
+    }
+    if (endpoint.empty() || !outbox) {
+        engine::Log::Info("Analytics: no endpoint; the events stay on this device");
+        return {};
+    }
+    if (const std::string problem = platform::AnalyticsEndpointProblem(endpoint); !problem.empty()) {
+        const std::string where =
+            fromPreference
+                ? "the preference \"" + std::string(platform::AnalyticsService::EndpointPreference) + "\""
+                : "the page's zoo-analytics-endpoint";
+        const std::string message =
+            "Analytics: " + where + " (\"" + endpoint + "\") " + problem + "; the events stay on this device";
+        engine::Log::Warning(message);
+        TellAnalyticsProblem(message.c_str());
+        return {};
+    }
+    engine::Log::Info("Analytics: uploading to " + endpoint +
+                      (platform::AnalyticsService::HasConsent() ? "" : " once the player consents"));
+    outbox->SetAppendListener([box = outbox.get()] {
+        if (box->Waiting() >= static_cast<std::uint64_t>(UploadBatchEvents)) {
+            WakeUploads();
+        }
+    });
+    platform::AnalyticsService::SetUploadHooks({WakeUploads, FlushUploadsNow});
+    return endpoint;
 }
 
 struct WebGame {
@@ -87,6 +142,8 @@ struct WebGame {
     double lastFlush = 0;
     // layoutStart: every frame the game steps is sampled, at the page's device scale.
     std::optional<zoo::LayoutReport> layout;
+    // Where the analytics go, empty when nowhere.
+    std::string analyticsEndpoint;
 
     explicit WebGame(zoo::SessionOptions options)
         : session(std::move(options)), font(LoadFont(session.Options().contentFolder)) {}
@@ -360,6 +417,43 @@ EMSCRIPTEN_KEEPALIVE const char* zoo_redrawn_whole() {
     return reply.c_str();
 }
 
+// The analytics upload, driven by page.js: the endpoint while uploads are on (set and consented to),
+// else empty; the events waiting; the next batch ("LAST_SEQ COUNT\n" and its lines); the server has
+// every line up to a seq.
+EMSCRIPTEN_KEEPALIVE const char* zoo_analytics_endpoint() {
+    const auto outbox = platform::AnalyticsService::Outbox();
+    static const std::string none;
+    return outbox && outbox->IsUploading() ? game->analyticsEndpoint.c_str() : none.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double zoo_analytics_waiting() {
+    const auto outbox = platform::AnalyticsService::Outbox();
+    return outbox && outbox->IsUploading() ? static_cast<double>(outbox->Waiting()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zoo_analytics_batch() {
+    static std::string reply;
+    const auto outbox = platform::AnalyticsService::Outbox();
+    const platform::AnalyticsBatch batch =
+        outbox && outbox->IsUploading() ? outbox->NextBatch(UploadBatchEvents) : platform::AnalyticsBatch{};
+    reply = std::to_string(batch.LastSeq) + " " + std::to_string(batch.Count) + "\n" + batch.Lines;
+    return reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void zoo_analytics_acknowledge(double lastSeq) {
+    if (const auto outbox = platform::AnalyticsService::Outbox()) {
+        if (const std::string problem = outbox->Acknowledge(static_cast<std::uint64_t>(lastSeq));
+            !problem.empty()) {
+            engine::Log::Warning("Analytics: " + problem + "; the batch may be sent again");
+        }
+    }
+}
+
+// The upload's notes (a refused batch, a failing endpoint) go to player.log as the desktop's do.
+EMSCRIPTEN_KEEPALIVE void zoo_analytics_note(int warning, const char* text) {
+    engine::Log::Write(warning ? engine::LogLevel::Warning : engine::LogLevel::Plain, text);
+}
+
 EMSCRIPTEN_KEEPALIVE void zoo_measure_start() {
     game->measuring = true;
     for (auto* times :
@@ -410,6 +504,7 @@ int main() {
                 [](const std::string& address) { return OpenInNewTab(address.c_str()) != 0; }));
         }
         engine::SetFileWrittenListener(FlushWhenWritten);
+        game->analyticsEndpoint = StartAnalyticsUploads(game->session.App().GetPreferences());
 
         EmscriptenWebGLContextAttributes attributes;
         emscripten_webgl_init_context_attributes(&attributes);

@@ -14,6 +14,7 @@ import { measureInPage, mergeReports, parseSize } from "./layout.mjs";
 import { call, playLines } from "./hook.mjs";
 import { launchBrowser } from "./browser.mjs";
 import { startServer } from "./server.mjs";
+import { startReceiver } from "./analytics-receiver.mjs";
 import { lookBackScripts, playByTouch, playLinesByTouch } from "./touch-play.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -648,6 +649,129 @@ async function playsOfflineAndTakesUpdates(browser, options) {
   });
 }
 
+// A copy of the page as a deployer sets it up to collect the analytics at `endpoint`.
+function pageUploadingTo(page, endpoint) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "zoo-analytics-page-"));
+  fs.cpSync(page, copy, { recursive: true });
+  const index = path.join(copy, "index.html");
+  for (const twin of [".br", ".gz"]) fs.rmSync(index + twin, { force: true });
+  const text = fs.readFileSync(index, "utf8");
+  const set = text.replace('<meta name="zoo-analytics-endpoint" content="">', `<meta name="zoo-analytics-endpoint" content="${endpoint}">`);
+  if (set === text) throw new Error("index.html has no empty zoo-analytics-endpoint to set");
+  fs.writeFileSync(index, set);
+  return copy;
+}
+
+// Tells the page that it is hidden and visible again, as a browser tells it.
+function seemHidden(hidden) {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+  document.dispatchEvent(new Event("visibilitychange"));
+}
+
+// The page with an endpoint uploads only once the player taps the in-game switch; the receiver fails
+// the first batch with a 500, and every event still arrives, its seqs without gaps; hiding the page
+// sends what waits by a beacon. Without consent nothing arrives.
+async function uploadsAnalytics(browser, options) {
+  const receiver = await startReceiver({ failFirst: 1 });
+  const copy = pageUploadingTo(options.page, receiver.url);
+  const server = await startServer(copy);
+  const open = async (context) => {
+    const page = await context.newPage();
+    page.on("pageerror", (error) => faults.push(`a page error while uploading analytics: ${error.message}`));
+    await page.setViewport(phone);
+    // The 30 s between batches made short for the test alone.
+    await page.goto(`${server.url}?scripted&analyticsIntervalMs=300`, { waitUntil: "load" });
+    await startScripted(page);
+    await page.evaluate(`window.seemHidden = ${seemHidden}`);
+    return page;
+  };
+  try {
+    await step("without the player's consent, a page with an endpoint sends nothing, even on hide", async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await open(context);
+        await playLines(page, claimTheFirstZebra);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        await page.evaluate(() => window.seemHidden(true));
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        if (receiver.requests.length) throw new Error(`${receiver.requests.length} requests arrived`);
+      } finally {
+        await context.close();
+      }
+    });
+    await step("with consent given by the in-game switch, every event arrives despite a first 500, seq without gaps, and hiding sends a beacon", async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await open(context);
+        // The events from before the consent wait in the outbox and leave with the rest; the switch
+        // shows in the top bar once the guide is done.
+        await playLines(page, fs.readFileSync(path.join(repository, "tests/e2e/onboarding.script"), "utf8"));
+        await playLinesByTouch(page, "consent", "tap analytics\nwait 1", phone.deviceScaleFactor);
+        const waiting = () => page.evaluate(() => Module.ccall("zoo_analytics_waiting", "number", [], []));
+        await poll("the events never all left", 10, async () => {
+          const left = await waiting();
+          return { ok: left === 0, why: `${left} wait, ${receiver.requests.length} requests arrived` };
+        });
+        const [failed, ...rest] = receiver.requests;
+        if (failed?.status !== 500) throw new Error("the first batch was not the one refused");
+        if (rest.some((r) => r.via !== "fetch" || r.encoding !== "gzip")) throw new Error("a batch came other than as a gzip fetch");
+        if (rest.some((r) => r.events.length > 50)) throw new Error("a batch held more than 50 events");
+        const accepted = new Map();
+        for (const event of rest.filter((r) => r.status === 200).flatMap((r) => r.events)) {
+          if (accepted.has(event.event_id) && accepted.get(event.event_id).seq !== event.seq) {
+            throw new Error(`event ${event.event_id} came with two seqs`);
+          }
+          accepted.set(event.event_id, event);
+        }
+        const seqs = [...accepted.values()].map((event) => event.seq).sort((a, b) => a - b);
+        if (seqs[0] !== 1 || seqs.some((seq, i) => seq !== i + 1)) throw new Error(`the seqs have gaps: ${seqs.join(",")}`);
+        const refused = new Set(failed.events.map((event) => event.event_id));
+        if (![...refused].every((id) => accepted.has(id))) throw new Error("the refused batch was never sent again");
+        if (![...accepted.values()].some((event) => event.id === "OpenedBox" && event.platform === "web")) {
+          throw new Error("no box opening from the web arrived");
+        }
+
+        // An event waiting as the page hides: the beacon carries it, unacknowledged.
+        const before = receiver.requests.length;
+        await page.evaluate(() => {
+          Module.ccall("zoo_play", "string", ["string"], ["tap box\nframes 2"]);
+          window.seemHidden(true);
+        });
+        await poll("no beacon arrived on hide", 5, async () => ({
+          ok: receiver.requests.slice(before).some((r) => r.via === "beacon" && r.events.some((e) => e.seq > seqs.length)),
+          why: `${receiver.requests.length - before} requests since`,
+        }));
+      } finally {
+        await context.close();
+      }
+    });
+    await step("a malformed endpoint is told in the banner and turns the uploads off", async () => {
+      const bad = pageUploadingTo(options.page, receiver.url.replace("http:", "ftp:"));
+      const badServer = await startServer(bad);
+      const context = await browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        page.on("pageerror", (error) => faults.push(`a page error with a malformed endpoint: ${error.message}`));
+        await page.goto(`${badServer.url}?scripted`, { waitUntil: "load" });
+        await startScripted(page);
+        const banner = await bannerText(page);
+        if (!/endpoint/.test(banner)) throw new Error(`the banner says "${banner}"`);
+        const endpoint = await page.evaluate(() => Module.ccall("zoo_analytics_endpoint", "string", [], []));
+        if (endpoint !== "") throw new Error(`the page uploads to "${endpoint}"`);
+      } finally {
+        await context.close();
+        await badServer.stop();
+        fs.rmSync(bad, { recursive: true, force: true });
+      }
+    });
+  } finally {
+    await server.stop();
+    await receiver.stop();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
 // A phone on a slow link (1.6 Mbit/s): the bar under "Loading" moves through the download, and the
 // game starts after it.
 async function loadingShowsProgress(browser, server, options) {
@@ -913,6 +1037,7 @@ async function run(options, cleanup) {
   await toldAtOnceWithoutWebGL(browser, server, options);
   await loadingShowsProgress(browser, server, options);
   await playsOfflineAndTakesUpdates(browser, options);
+  await uploadsAnalytics(browser, options);
   await step("the page draws what the desktop program draws (one scripted frame)", () =>
     drawsWhatTheWindowDraws(browser, server, options),
   );
