@@ -36,16 +36,6 @@ const engine::Json& EventSchema() {
     return schema;
 }
 
-std::vector<engine::Json> ParseLines(const std::string& text) {
-    std::vector<engine::Json> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(engine::Json::Parse(std::string_view(text).substr(start, end - start)));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The real program, headless, on a data folder; its error output lands in stderr.txt there.
 pid_t Start(const fs::path& folder, const std::string& script, const std::vector<std::string>& more = {}) {
     std::vector<std::string> arguments{"--data-dir", folder.string(), "--script",
@@ -135,7 +125,7 @@ TEST_F(AnalyticsUpload, TwoSessionsReachAServerThatFailsFirst) {
     Consent(local, "false");
     ASSERT_EQ(Play(local, "onboarding.script", endpoint), 0);
     ASSERT_EQ(Play(local, "pause.script"), 0);
-    EXPECT_EQ(Ids(received), Ids(ParseLines(engine::ReadWholeFile(local / "analytics.jsonl"))));
+    EXPECT_EQ(Ids(received), Ids(engine::Json::ParseLines(engine::ReadWholeFile(local / "analytics.jsonl"))));
 }
 
 // Killed while its batch is on the wire, the game loses nothing: the lines wait, unacknowledged, and
@@ -149,7 +139,7 @@ TEST_F(AnalyticsUpload, AKillMidUploadLosesNothing) {
     ::kill(game, SIGKILL);
     EXPECT_EQ(Wait(game), 128 + SIGKILL);
     ASSERT_TRUE(onTheWire);
-    const auto recorded = ParseLines(engine::ReadWholeFile(folder / "analytics.jsonl"));
+    const auto recorded = engine::Json::ParseLines(engine::ReadWholeFile(folder / "analytics.jsonl"));
     ASSERT_FALSE(recorded.empty());
 
     ASSERT_EQ(Play(folder, "pause.script", endpoint), 0) << engine::ReadWholeFile(folder / "stderr.txt");
@@ -176,7 +166,7 @@ TEST_F(AnalyticsUpload, WithoutConsentOrWithoutAnEndpointNothingLeaves) {
             Consent(data, c.consent);
         }
         ASSERT_EQ(Play(data, "onboarding.script", c.withEndpoint ? endpoint : std::vector<std::string>{}), 0);
-        EXPECT_FALSE(ParseLines(engine::ReadWholeFile(data / "analytics.jsonl")).empty())
+        EXPECT_FALSE(engine::Json::ParseLines(engine::ReadWholeFile(data / "analytics.jsonl")).empty())
             << "the local record keeps every event";
     }
     EXPECT_EQ(receiver.Requests(), 0);
@@ -190,7 +180,7 @@ TEST_F(AnalyticsUpload, TheSwitchInTheTopBarTurnsSharingOn) {
     fs::create_directories(folder);
     ASSERT_EQ(Play(folder, "onboarding.script", endpoint), 0);
     ASSERT_EQ(receiver.Requests(), 0);
-    const auto recorded = ParseLines(engine::ReadWholeFile(folder / "analytics.jsonl"));
+    const auto recorded = engine::Json::ParseLines(engine::ReadWholeFile(folder / "analytics.jsonl"));
 
     ASSERT_EQ(Play(folder, "analytics-consent.script", endpoint), 0)
         << engine::ReadWholeFile(folder / "stderr.txt");
@@ -230,7 +220,7 @@ TEST(AnalyticsEnvelope, EveryEventTheScriptsRecordFitsTheSchema) {
         } catch (const engine::FileReadError&) {
             continue;
         }
-        for (const engine::Json& line : ParseLines(text)) {
+        for (const engine::Json& line : engine::Json::ParseLines(text)) {
             EXPECT_EQ(zoo::test::SchemaProblem(EventSchema(), line), "") << line.Dump();
             ++checked;
         }

@@ -188,3 +188,17 @@ TEST(Json, FindsADuplicateAmongAHundredThousandKeys) {
         EXPECT_NE(std::string(e.what()).find("duplicate key \"k99999\""), std::string::npos) << e.what();
     }
 }
+
+namespace {
+
+// A line still being written (no line break yet) is not read; a bad whole line is an error.
+TEST(Json, ParseLinesReadsEveryWholeLine) {
+    const std::vector<engine::Json> lines = engine::Json::ParseLines("{\"a\":1}\n[2]\n{\"b\":");
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0].Get("a").AsInt(), 1);
+    EXPECT_TRUE(lines[1].IsArray());
+    EXPECT_TRUE(engine::Json::ParseLines("").empty());
+    EXPECT_THROW(engine::Json::ParseLines("{}\n{\n"), engine::JsonError);
+}
+
+} // namespace

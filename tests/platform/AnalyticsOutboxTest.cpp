@@ -26,16 +26,6 @@ AnalyticsEvent Event(std::string id) {
     return event;
 }
 
-std::vector<engine::Json> Lines(const std::string& text) {
-    std::vector<engine::Json> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(engine::Json::Parse(std::string_view(text).substr(start, end - start)));
-        start = end + 1;
-    }
-    return lines;
-}
-
 class AnalyticsOutboxTest : public ::testing::Test {
 protected:
     std::unique_ptr<AnalyticsOutbox> Launch() const {
@@ -60,7 +50,7 @@ TEST_F(AnalyticsOutboxTest, RelaunchesKeepTheInstallAndContinueTheSeq) {
     auto outbox = Launch();
     outbox->Append(Event("C"));
 
-    const std::vector<engine::Json> lines = Lines(FileText());
+    const std::vector<engine::Json> lines = engine::Json::ParseLines(FileText());
     ASSERT_EQ(lines.size(), 3U);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].Get("seq").AsInt(), static_cast<std::int64_t>(i + 1));
@@ -88,7 +78,7 @@ TEST_F(AnalyticsOutboxTest, ALostMarkIsRecoveredFromTheLines) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "analytics-outbox.json"));
     outbox->Append(Event("B"));
     EXPECT_EQ(outbox->InstallId(), install);
-    EXPECT_EQ(Lines(FileText()).back().Get("seq").AsInt(), 2);
+    EXPECT_EQ(engine::Json::ParseLines(FileText()).back().Get("seq").AsInt(), 2);
 }
 
 TEST_F(AnalyticsOutboxTest, BatchesStartAfterTheAcknowledgedLineAndTrimWhatIsUploaded) {
@@ -100,13 +90,13 @@ TEST_F(AnalyticsOutboxTest, BatchesStartAfterTheAcknowledgedLineAndTrimWhatIsUpl
     AnalyticsBatch batch = outbox->NextBatch(3);
     EXPECT_EQ(batch.Count, 3);
     EXPECT_EQ(batch.LastSeq, 3U);
-    EXPECT_EQ(Lines(batch.Lines).front().Get("id").AsString(), "E0");
+    EXPECT_EQ(engine::Json::ParseLines(batch.Lines).front().Get("id").AsString(), "E0");
 
     EXPECT_EQ(outbox->Acknowledge(batch.LastSeq), "");
-    EXPECT_EQ(Lines(FileText()).size(), 5U) << "lines not yet uploaded keep the file";
+    EXPECT_EQ(engine::Json::ParseLines(FileText()).size(), 5U) << "lines not yet uploaded keep the file";
     batch = outbox->NextBatch(50);
     EXPECT_EQ(batch.Count, 2);
-    EXPECT_EQ(Lines(batch.Lines).front().Get("seq").AsInt(), 4);
+    EXPECT_EQ(engine::Json::ParseLines(batch.Lines).front().Get("seq").AsInt(), 4);
     outbox->Acknowledge(batch.LastSeq);
     EXPECT_EQ(FileText(), "");
     EXPECT_EQ(outbox->NextBatch(50).Count, 0);
@@ -114,7 +104,7 @@ TEST_F(AnalyticsOutboxTest, BatchesStartAfterTheAcknowledgedLineAndTrimWhatIsUpl
     // The mark keeps the seq that the trimmed lines took.
     outbox = Launch();
     outbox->Append(Event("F"));
-    EXPECT_EQ(Lines(FileText()).front().Get("seq").AsInt(), 6);
+    EXPECT_EQ(engine::Json::ParseLines(FileText()).front().Get("seq").AsInt(), 6);
     EXPECT_EQ(outbox->NextBatch(50).Count, 1);
 }
 

@@ -46,14 +46,7 @@ protected:
     }
 
     std::vector<engine::Json> FileLines() const {
-        std::vector<engine::Json> lines;
-        const std::string text = engine::ReadWholeFile(folder / "analytics.jsonl");
-        std::size_t start = 0;
-        for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-            lines.push_back(engine::Json::Parse(std::string_view(text).substr(start, end - start)));
-            start = end + 1;
-        }
-        return lines;
+        return engine::Json::ParseLines(engine::ReadWholeFile(folder / "analytics.jsonl"));
     }
 
     // The members after the envelope's, as the game recorded them.

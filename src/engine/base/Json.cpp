@@ -355,6 +355,16 @@ void Newline(std::string& out, int indent) {
 
 } // namespace
 
+std::vector<Json> Json::ParseLines(std::string_view text) {
+    std::vector<Json> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
+        lines.push_back(Parse(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
 Json Json::Parse(std::string_view text) {
     return Parser(text).Document();
 }

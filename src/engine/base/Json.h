@@ -71,6 +71,9 @@ public:
     // Throws JsonError with the line and column of the first problem. Strict RFC 8259: no comments,
     // no trailing commas, strict UTF-8, no unpaired surrogate escapes, at most 512 levels deep.
     static Json Parse(std::string_view text);
+    // JSON Lines: a value on every line that ends in a line break (a last line without one is still
+    // being written and is left out). Throws JsonError as Parse does, for the first bad line.
+    static std::vector<Json> ParseLines(std::string_view text);
     // Throws JsonError for a non-finite double, which JSON cannot express.
     std::string Dump(JsonFormat format = JsonFormat::Compact,
                      InvalidUtf8 invalid = InvalidUtf8::Replace) const;
